@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "app/Unit1.h"
+#include "platform/Platform.h"
+#include "platform/QtInteraction.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trailvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Trailvane"));
+    QApplication::setApplicationVersion(QStringLiteral(TRAILVANE_VERSION));
+    QApplication::setFont(trailvane::DesignFont());
+
+    trailvane::QtInteraction ui;
+    trailvane::TForm1 form(ui);
+    ui.SetOwner(&form);
+    form.show();
+    return QApplication::exec();
+}

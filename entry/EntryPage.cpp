@@ -1,0 +1,67 @@
+#include <QLineEdit>
+
+#include "app/Unit1.h"
+#include "entry/DateChecks.h"
+#include "model/DataFile.h"
+#include "platform/Conversions.h"
+#include "platform/Platform.h"
+#include "platform/TImage.h"
+
+namespace trailvane {
+
+void TForm1::Button1Click() {
+    if (!OpenDialog1.Execute()) {
+        return;
+    }
+    const QString fileName = OpenDialog1.FileName();
+    if (!HasFileEnding(fileName.toStdU16String(), u".bmp")) {
+        ShowMessage(QStringLiteral("Поддерживается только формат BMP"));
+        return;
+    }
+    Image1->LoadFromFile(fileName);
+}
+
+void TForm1::Image1DblClick() {
+    const TrailPoint point = PointerOnChart();
+    if (!m_state.MarkingEnd) {
+        m_state.MarkStart = point;
+        m_state.MarkingEnd = true;
+    } else {
+        m_state.MarkEnd = point;
+        m_state.MarkingEnd = false;
+    }
+}
+
+void TForm1::Button3Click() {
+    const auto checked = CheckEntryDate(Edit1->text().toStdString(), Edit2->text().toStdString(),
+                                        Edit3->text().toStdString());
+    if (const auto* refusal = std::get_if<std::string>(&checked)) {
+        ShowMessage(FromUtf8(*refusal));
+        return;
+    }
+    if (m_state.EntryCount >= MeteorCapacity) {
+        ShowMessage(FromUtf8(std::string(ListFull)));
+        return;
+    }
+    const CheckedDate& date = std::get<CheckedDate>(checked);
+    const TrailPoint start = m_state.MarkStart;
+    const TrailPoint end = m_state.MarkEnd;
+    m_state.EntryTable[static_cast<std::size_t>(m_state.EntryCount)] = {
+        start.X, start.Y, end.X, end.Y, date.Day, date.Month, date.Year};
+    ++m_state.EntryCount;
+
+    Image1->SetPenColor(Qt::white);
+    Image1->MoveTo(start.X, start.Y);
+    Image1->LineTo(end.X, end.Y);
+}
+
+void TForm1::Button2Click() {
+    if (!SaveDialog1.Execute()) {
+        return;
+    }
+    const QString fileName =
+        QString::fromStdU16String(DataFileName(SaveDialog1.FileName().toStdU16String()));
+    WriteDataFile(ToPath(fileName), m_state.EntryTable, m_state.EntryCount);
+}
+
+}  // namespace trailvane

@@ -1,0 +1,311 @@
+#include "model/DataFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "model/Errors.h"
+
+namespace trailvane {
+
+namespace {
+
+constexpr int FieldsPerRecord = 7;
+constexpr std::size_t ShownTextLength = 24;
+
+bool IsBlank(int byte) { return byte <= 32; }
+
+std::string Quoted(const std::filesystem::path& fileName) { return "«" + fileName.string() + "»"; }
+
+void AppendLine(std::string& out, std::int32_t value) {
+    out += std::to_string(value);
+    out += "\r\n";
+}
+
+std::int32_t& Field(MeteorRecord& record, int index) {
+    switch (index) {
+        case 0:
+            return record.StartX;
+        case 1:
+            return record.StartY;
+        case 2:
+            return record.EndX;
+        case 3:
+            return record.EndY;
+        case 4:
+            return record.Day;
+        case 5:
+            return record.Month;
+        default:
+            return record.Year;
+    }
+}
+
+// Accumulates one value's characters into a 32-bit number without storing the whole text.
+class NumberBuilder {
+public:
+    void Add(char c) {
+        if (m_text.size() < ShownTextLength) {
+            m_text += c;
+        }
+        if (m_count++ == 0 && (c == '-' || c == '+')) {
+            m_negative = c == '-';
+            return;
+        }
+        if (c < '0' || c > '9') {
+            m_invalid = true;
+            return;
+        }
+        m_hasDigits = true;
+        m_magnitude = std::min<std::uint64_t>(m_magnitude * 10 + static_cast<unsigned>(c - '0'),
+                                              std::uint64_t{1} << 40);
+    }
+
+    bool Valid() const {
+        const std::uint64_t limit = m_negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+        return !m_invalid && m_hasDigits && m_magnitude <= limit;
+    }
+
+    std::int32_t Number() const {
+        const auto magnitude = static_cast<std::int64_t>(m_magnitude);
+        return static_cast<std::int32_t>(m_negative ? -magnitude : magnitude);
+    }
+
+    std::string Text() const { return m_count > ShownTextLength ? m_text + "…" : m_text; }
+
+private:
+    std::string m_text;
+    std::size_t m_count = 0;
+    std::uint64_t m_magnitude = 0;
+    bool m_negative = false;
+    bool m_hasDigits = false;
+    bool m_invalid = false;
+};
+
+[[noreturn]] void ThrowSaveError(const std::filesystem::path& fileName, int errorNumber) {
+    throw FileError("Не удалось сохранить файл " + Quoted(fileName) + ": " +
+                    SystemReason(errorNumber) + ".");
+}
+
+mode_t NewFileMode(const std::filesystem::path& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        return existing.st_mode & 07777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FormatDataFile(const MeteorTable& table, std::int32_t count) {
+    std::string out(DataFileHeader);
+    out += "\r\n";
+    const int records = std::clamp(count, 0, MeteorCapacity);
+    for (int i = 0; i < records; ++i) {
+        const MeteorRecord& r = table[static_cast<std::size_t>(i)];
+        for (const std::int32_t value : {r.StartX, r.StartY, r.EndX, r.EndY, r.Day, r.Month, r.Year}) {
+            AppendLine(out, value);
+        }
+    }
+    return out;
+}
+
+void WriteDataFile(const std::filesystem::path& fileName, const MeteorTable& table,
+                   std::int32_t count) {
+    std::error_code ignored;
+    // Saving through a link replaces the file it points to, not the link.
+    std::filesystem::path target = fileName;
+    if (std::filesystem::is_symlink(fileName, ignored)) {
+        target = std::filesystem::weakly_canonical(fileName, ignored);
+        if (target.empty()) {
+            target = fileName;
+        }
+    }
+
+    const std::string bytes = FormatDataFile(table, count);
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string tempName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        ThrowSaveError(fileName, errno);
+    }
+    int failure = 0;
+    if (!WriteAll(fd, bytes) || ::fchmod(fd, NewFileMode(target)) != 0 || ::fsync(fd) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0 && ::rename(tempName.c_str(), target.c_str()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        ::unlink(tempName.c_str());
+        ThrowSaveError(fileName, failure);
+    }
+}
+
+DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std::move(fileName)) {
+    std::error_code error;
+    const auto status = std::filesystem::status(m_fileName, error);
+    if (std::filesystem::is_directory(status)) {
+        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": " +
+                        SystemReason(EISDIR) + ".");
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) +
+                        ": это не обычный файл.");
+    }
+    m_file.reset(std::fopen(m_fileName.c_str(), "rb"));
+    if (!m_file) {
+        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": " +
+                        SystemReason(errno) + ".");
+    }
+    m_isDataFile = ReadFirstLine();
+}
+
+void DataFileReader::Close() { m_file.reset(); }
+
+void DataFileReader::ThrowReadError() const {
+    throw FileError("Не удалось прочитать файл " + Quoted(m_fileName) + ": " +
+                    SystemReason(errno) + ".");
+}
+
+int DataFileReader::NextByte() {
+    if (m_bufferPos == m_bufferEnd) {
+        if (!m_file) {
+            return EOF;
+        }
+        m_bufferEnd = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file.get());
+        m_bufferPos = 0;
+        if (m_bufferEnd == 0) {
+            if (std::ferror(m_file.get())) {
+                ThrowReadError();
+            }
+            return EOF;
+        }
+    }
+    return static_cast<unsigned char>(m_buffer[m_bufferPos++]);
+}
+
+bool DataFileReader::ReadFirstLine() {
+    std::string start;  // only as much as can still equal the header
+    bool longer = false;
+    int c = NextByte();
+    for (; c != EOF && c != '\n'; c = NextByte()) {
+        if (start.size() <= DataFileHeader.size()) {
+            start += static_cast<char>(c);
+        } else {
+            longer = true;
+        }
+    }
+    if (c == '\n') {
+        ++m_line;
+        if (!start.empty() && start.back() == '\r' && !longer) {
+            start.pop_back();
+        }
+    }
+    return !longer && start == DataFileHeader;
+}
+
+bool DataFileReader::ReadValue(Value& value) {
+    int c = NextByte();
+    for (; c != EOF && IsBlank(c); c = NextByte()) {
+        if (c == '\n') {
+            ++m_line;
+        }
+    }
+    if (c == EOF) {
+        return false;
+    }
+    value.Line = m_line;
+    NumberBuilder number;
+    for (; c != EOF && !IsBlank(c); c = NextByte()) {
+        number.Add(static_cast<char>(c));
+    }
+    // The rest of the value's line is ignored.
+    for (; c != EOF && c != '\n'; c = NextByte()) {
+    }
+    if (c == '\n') {
+        ++m_line;
+    }
+    value.Valid = number.Valid();
+    value.Number = value.Valid ? number.Number() : 0;
+    value.Text = number.Text();
+    return true;
+}
+
+DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int32_t& loadedCount,
+                                                    const Visitor& visitor) {
+    // Values are gathered up to one record past the capacity first, so that blank content or a
+    // record cut short at the end of the file can be told apart from a record.
+    constexpr std::size_t MaxValues = (MeteorCapacity + 1) * FieldsPerRecord;
+    std::vector<Value> values;
+    values.reserve(std::min<std::size_t>(MaxValues, 1024));
+    Value value;
+    while (values.size() < MaxValues && ReadValue(value)) {
+        values.push_back(value);
+    }
+    Close();
+
+    std::size_t next = 0;
+    for (;;) {
+        const std::size_t remaining = values.size() - next;
+        if (remaining == 0) {
+            return ReadEnd::EndOfFile;
+        }
+        const bool cutShort = remaining < FieldsPerRecord;
+        if (loadedCount >= MeteorCapacity) {
+            return cutShort ? ReadEnd::EndOfFile : ReadEnd::CapacityReached;
+        }
+        // A record cut short by the end of the file is not a record, unless it holds a bad value,
+        // which is reported where it stands.
+        if (cutShort && std::all_of(values.begin() + static_cast<std::ptrdiff_t>(next), values.end(),
+                                    [](const Value& v) { return v.Valid; })) {
+            return ReadEnd::EndOfFile;
+        }
+        loadedCount = std::max(loadedCount, 0) + 1;
+        MeteorRecord& slot = table[static_cast<std::size_t>(loadedCount - 1)];
+        for (int field = 0; field < FieldsPerRecord; ++field) {
+            const Value& v = values[next++];
+            if (!v.Valid) {
+                throw InvalidFormatError("Неверный формат числа в файле " + Quoted(m_fileName) +
+                                             ", строка " + std::to_string(v.Line) + ": «" + v.Text +
+                                             "» не является целым 32-битным числом.",
+                                         v.Line);
+            }
+            Field(slot, field) = v.Number;
+            if (field == 3 && visitor.OnCoordinates) {
+                visitor.OnCoordinates(slot);
+            }
+        }
+        if (visitor.OnRecord) {
+            visitor.OnRecord(slot);
+        }
+    }
+}
+
+}  // namespace trailvane

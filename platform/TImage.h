@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+namespace trailvane {
+
+// Shows a picture unscaled at its top-left corner and draws on it with a pen that belongs to the
+// picture: a new picture starts with a black pen at (0, 0).
+class TImage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // Replaces the picture with a BMP file; on failure throws PictureError and keeps the old one.
+    void LoadFromFile(const QString& fileName);
+
+    bool HasPicture() const { return m_hasPicture; }
+    const QImage& Picture() const { return m_picture; }
+
+    // Drawing on an image without a picture first gives it a white one of the image's size.
+    void SetPenColor(const QColor& color);
+    QColor PenColor() const { return m_penColor; }
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+
+signals:
+    void DoubleClicked();
+    void PointerMoved();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void EnsurePicture();
+    void PlotLine(QPoint from, QPoint to);
+
+    QImage m_picture;
+    bool m_hasPicture = false;
+    QColor m_penColor = Qt::black;
+    QPoint m_penPosition;
+};
+
+}  // namespace trailvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+#include "platform/Interaction.h"
+
+namespace trailvane::testing {
+
+// Answers the handlers' dialogs from a script and records every box shown, so tests drive the real
+// window without modal dialogs. An unscripted dialog counts as cancelled.
+class ScriptedInteraction final : public Interaction {
+public:
+    // Next file dialog: confirm this name (nullopt: cancel).
+    void QueueFile(std::optional<QString> fileName) { m_files.push_back(std::move(fileName)); }
+    // Next colour dialog: confirm this colour (nullopt: cancel).
+    void QueueColor(std::optional<QColor> color) { m_colors.push_back(color); }
+    void SetCursor(QPoint position) { m_cursor = position; }
+
+    bool ExecuteFileDialog(TFileDialog& dialog) override {
+        ++FileDialogsShown;
+        LastFilter = dialog.Filter();
+        if (m_files.empty()) {
+            return false;
+        }
+        const std::optional<QString> answer = m_files.front();
+        m_files.pop_front();
+        if (!answer) {
+            return false;
+        }
+        dialog.SetFileName(*answer);
+        return true;
+    }
+
+    bool ExecuteColorDialog(TColorDialog& dialog) override {
+        ++ColorDialogsShown;
+        if (m_colors.empty()) {
+            return false;
+        }
+        const std::optional<QColor> answer = m_colors.front();
+        m_colors.pop_front();
+        if (!answer) {
+            return false;
+        }
+        dialog.SetColor(*answer);
+        return true;
+    }
+
+    void ShowMessage(const QString& text) override { Messages << text; }
+    void ShowError(const QString& text) override { Errors << text; }
+    QPoint CursorPos() const override { return m_cursor; }
+
+    QStringList Messages;
+    QStringList Errors;
+    QString LastFilter;
+    int FileDialogsShown = 0;
+    int ColorDialogsShown = 0;
+
+private:
+    std::deque<std::optional<QString>> m_files;
+    std::deque<std::optional<QColor>> m_colors;
+    QPoint m_cursor;
+};
+
+}  // namespace trailvane::testing

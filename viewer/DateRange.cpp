@@ -1,0 +1,57 @@
+#include "viewer/DateRange.h"
+
+#include "model/Int32.h"
+#include "platform/Conversions.h"
+
+namespace trailvane {
+
+namespace {
+
+std::string TwoDigitText(std::int32_t n) { return n < 10 ? "0" + IntToStr(n) : IntToStr(n); }
+
+}  // namespace
+
+double RangeDayOfYear(int position, int maximum, std::int32_t earliestDayOfYear,
+                      std::int32_t latestDayOfYear) {
+    const std::int32_t span = WrapSub(latestDayOfYear, earliestDayOfYear);
+    return static_cast<double>(position) / static_cast<double>(maximum) * span + earliestDayOfYear;
+}
+
+bool AfterStart(const MeteorRecord& record, const FractionalDate& rangeStart) {
+    return record.Month > rangeStart.Month ||
+           (record.Month == rangeStart.Month && record.Day >= rangeStart.Day);
+}
+
+bool BeforeEnd(const MeteorRecord& record, const FractionalDate& rangeEnd) {
+    return record.Month < rangeEnd.Month ||
+           (record.Month == rangeEnd.Month && record.Day <= rangeEnd.Day);
+}
+
+void UpdateDates(const MeteorRecord& record, CalendarDate& earliest, CalendarDate& latest) {
+    if (record.Month < earliest.Month) {
+        earliest = {record.Day, record.Month};
+    }
+    if (record.Month == earliest.Month && record.Day < earliest.Day) {
+        earliest = {record.Day, record.Month};
+    }
+    if (record.Month > latest.Month) {
+        latest = {record.Day, record.Month};
+    }
+    if (record.Month == latest.Month && record.Day > latest.Day) {
+        latest = {record.Day, record.Month};
+    }
+}
+
+std::string TwoDigitDateText(const CalendarDate& date) {
+    return TwoDigitText(date.Day) + "." + TwoDigitText(date.Month);
+}
+
+std::string RangeDateText(const FractionalDate& date) {
+    return IntToStr(Round(date.Day)) + "." + FloatToStr(date.Month);
+}
+
+std::string HoverDateText(const MeteorRecord& record) {
+    return IntToStr(record.Day) + "." + IntToStr(record.Month) + "." + IntToStr(record.Year);
+}
+
+}  // namespace trailvane

@@ -1,0 +1,63 @@
+#include "viewer/Hover.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "model/Int32.h"
+#include "platform/Conversions.h"
+
+namespace trailvane {
+
+namespace {
+
+enum class AxisResult { Any, Ratio, Miss };
+
+struct Axis {
+    AxisResult Result = AxisResult::Miss;
+    std::int64_t Ratio = 0;
+};
+
+Axis AxisRatio(std::int32_t pointer, std::int32_t start, std::int32_t end) {
+    const std::int64_t extent = std::int64_t{end} - start;
+    const std::int64_t offset = std::int64_t{pointer} - start;
+    if (extent == 0) {
+        return {offset == 0 ? AxisResult::Any : AxisResult::Miss, 0};
+    }
+    return {AxisResult::Ratio,
+            Round(static_cast<double>(offset) / static_cast<double>(extent))};
+}
+
+}  // namespace
+
+bool HoverMatches(const MeteorRecord& record, std::int32_t x, std::int32_t y) {
+    const Axis ax = AxisRatio(x, record.StartX, record.EndX);
+    const Axis ay = AxisRatio(y, record.StartY, record.EndY);
+    if (ax.Result == AxisResult::Miss || ay.Result == AxisResult::Miss) {
+        return false;
+    }
+    if (ax.Result == AxisResult::Any || ay.Result == AxisResult::Any) {
+        return true;
+    }
+    return ax.Ratio == ay.Ratio;
+}
+
+void HoverPass(SharedState& state, std::int32_t x, std::int32_t y, const HoverActions& actions) {
+    const int lastSlot = std::min(state.FileRecordCount, MeteorCapacity);
+    for (int i = 1; i <= lastSlot; ++i) {
+        const MeteorRecord& record = state.LoadedTable[static_cast<std::size_t>(i - 1)];
+        if (HoverMatches(record, x, y)) {
+            actions.Show(record);
+            state.HoverClearArmed = false;
+            continue;
+        }
+        if (!state.HoverClearArmed) {
+            state.HoverArmedAt = state.HoverMoveCount;
+            state.HoverClearArmed = true;
+        }
+        if (WrapAdd(state.HoverArmedAt, 3) == state.HoverMoveCount) {
+            actions.Clear();
+        }
+    }
+}
+
+}  // namespace trailvane

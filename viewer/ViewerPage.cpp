@@ -1,0 +1,161 @@
+#include <QCheckBox>
+
+#include "app/Unit1.h"
+#include "model/DataFile.h"
+#include "model/Int32.h"
+#include "platform/Conversions.h"
+#include "platform/Platform.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TTrackBar.h"
+#include "viewer/Calendar.h"
+#include "viewer/DateRange.h"
+#include "viewer/Hover.h"
+
+namespace trailvane {
+
+namespace {
+
+const QString OnlyBmp = QStringLiteral("Поддерживается только формат BMP");
+const QString NoChart = QStringLiteral("Рисунок не загружен");
+const QString FileCut = QStringLiteral("Файл содержит больше 1024 метеоров: загружены первые 1024.");
+
+}  // namespace
+
+void TForm1::Button4Click() {
+    if (!OpenDialog2.Execute()) {
+        return;
+    }
+    m_state.LoadedCount = 0;
+    m_state.EarliestDate = {31, 12};
+    m_state.LatestDate = {1, 1};
+
+    const QString fileName = OpenDialog2.FileName();
+    DataFileReader reader(ToPath(fileName));
+    if (reader.IsDataFile()) {
+        ReadDataFile(reader, fileName);
+        return;
+    }
+    reader.Close();
+    if (!HasFileEnding(fileName.toStdU16String(), u".bmp")) {
+        ShowMessage(OnlyBmp);
+        return;
+    }
+    Image2->LoadFromFile(fileName);
+    m_state.ChartPath = fileName.toStdString();
+}
+
+void TForm1::ReadDataFile(DataFileReader& reader, const QString& fileName) {
+    m_state.DataFilePath = fileName.toStdString();
+    if (ColorDialog1.Execute()) {
+        Image2->SetPenColor(ColorDialog1.Color());
+    }
+    const DataFileReader::Visitor visitor{
+        .OnCoordinates =
+            [this](const MeteorRecord& r) {
+                Image2->MoveTo(r.StartX, r.StartY);
+                Image2->LineTo(r.EndX, r.EndY);
+            },
+        .OnRecord =
+            [this](const MeteorRecord& r) {
+                UpdateDates(r, m_state.EarliestDate, m_state.LatestDate);
+            },
+    };
+    const auto end = reader.ReadRecords(m_state.LoadedTable, m_state.LoadedCount, visitor);
+
+    Label1->SetCaption(FromUtf8(TwoDigitDateText(m_state.EarliestDate)));
+    Label7->SetCaption(FromUtf8(TwoDigitDateText(m_state.LatestDate)));
+    Label11->SetCaption(Label1->Caption());
+    Label12->SetCaption(Label7->Caption());
+    m_state.FileRecordCount = m_state.LoadedCount;
+    if (end == DataFileReader::ReadEnd::CapacityReached) {
+        ShowMessage(FileCut);
+    }
+}
+
+void TForm1::TrackBar1Change() {
+    if (m_state.ChartPath.empty()) {
+        ShowMessage(NoChart);
+        return;
+    }
+    TrackBar1->SetSelStart(TrackBar1->Position());
+    TrackBar2->SetSelStart(TrackBar1->Position());
+    TrackBar1->SetSelEnd(TrackBar2->Position());
+    // The start may not pass the end; this runs the handler again at once.
+    if (TrackBar2->Position() < TrackBar1->Position()) {
+        TrackBar1->SetPosition(TrackBar2->Position());
+    }
+    ComputeRange();
+    Label11->SetCaption(FromUtf8(RangeDateText(m_state.RangeStart)));
+    Image2->LoadFromFile(FromUtf8(m_state.ChartPath));
+    Label12->SetCaption(FromUtf8(RangeDateText(m_state.RangeEnd)));
+    DrawTrailsInRange();
+}
+
+void TForm1::TrackBar2Change() {
+    if (m_state.ChartPath.empty()) {
+        ShowMessage(NoChart);
+        return;
+    }
+    TrackBar2->SetSelStart(TrackBar1->Position());
+    TrackBar2->SetSelEnd(TrackBar2->Position());
+    TrackBar1->SetSelEnd(TrackBar2->Position());
+    // The end may not pass the start; this runs the handler again at once.
+    if (TrackBar1->Position() > TrackBar2->Position()) {
+        TrackBar2->SetPosition(TrackBar1->Position());
+    }
+    ComputeRange();
+    Label12->SetCaption(FromUtf8(RangeDateText(m_state.RangeEnd)));
+    Image2->LoadFromFile(FromUtf8(m_state.ChartPath));
+    DrawTrailsInRange();
+}
+
+void TForm1::ComputeRange() {
+    SharedState& s = m_state;
+    const bool startLeap = CheckBox1->isChecked();
+    const bool endLeap = CheckBox2->isChecked();
+    s.EarliestDayOfYear = DayOfYear(s.EarliestDate.Day, s.EarliestDate.Month, startLeap);
+    s.LatestDayOfYear = DayOfYear(s.LatestDate.Day, s.LatestDate.Month, endLeap);
+    s.RangeStartDayOfYear = RangeDayOfYear(TrackBar1->Position(), TrackBar1->Max(),
+                                           s.EarliestDayOfYear, s.LatestDayOfYear);
+    s.RangeStart = SplitDayOfYear(s.RangeStartDayOfYear, startLeap);
+    s.RangeEndDayOfYear = RangeDayOfYear(TrackBar2->Position(), TrackBar2->Max(),
+                                         s.EarliestDayOfYear, s.LatestDayOfYear);
+    s.RangeEnd = SplitDayOfYear(s.RangeEndDayOfYear, endLeap);
+}
+
+void TForm1::DrawTrailsInRange() {
+    const int lastSlot = std::min(m_state.FileRecordCount, MeteorCapacity);
+    for (int i = 1; i <= lastSlot; ++i) {
+        const MeteorRecord& r = m_state.LoadedTable[static_cast<std::size_t>(i - 1)];
+        if (AfterStart(r, m_state.RangeStart) && BeforeEnd(r, m_state.RangeEnd)) {
+            Image2->SetPenColor(ColorDialog1.Color());
+            Image2->MoveTo(r.StartX, r.StartY);
+            Image2->LineTo(r.EndX, r.EndY);
+        }
+    }
+}
+
+void TForm1::Image2MouseMove() {
+    SharedState& s = m_state;
+    if (s.ChartPath.empty() || s.DataFilePath.empty()) {
+        return;
+    }
+    s.HoverMoveCount = WrapAdd(s.HoverMoveCount, 1);
+    const TrailPoint pointer = PointerOnChart();
+    HoverPass(s, pointer.X, pointer.Y,
+              {
+                  .Show =
+                      [this](const MeteorRecord& r) {
+                          Label5->SetCaption(FromUtf8(HoverDateText(r)));
+                          Label5->repaint();
+                      },
+                  .Clear =
+                      [this] {
+                          Label5->SetCaption(QString());
+                          Label5->repaint();
+                      },
+              });
+}
+
+}  // namespace trailvane
