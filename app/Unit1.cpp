@@ -67,6 +67,7 @@ TForm1::TForm1(Interaction& ui, QWidget* parent)
     BuildEntryPage(TabbedNotebook1->AddPage(QStringLiteral("Данные о метеорах")));
     BuildViewerPage(TabbedNotebook1->AddPage(QStringLiteral("Просмотр результатов")));
     SetTabOrder();
+    DescribeForScreenReaders();
     BindHandlers();
     FormCreate();
 }
@@ -130,8 +131,18 @@ void TForm1::BuildViewerPage(QWidget* page) {
 
 void TForm1::SetTabOrder() {
     // Hidden controls of the other page are skipped, so each page cycles through its own.
-    const QWidget* order[] = {TabbedNotebook1->TabBar(), Button1, Button2, Edit1, Edit2, Edit3,
-                              Button3, Button4, TrackBar1, TrackBar2, CheckBox2, CheckBox1};
+    const QWidget* order[] = {TabbedNotebook1->TabBar(),
+                              Button1,
+                              Button2,
+                              Edit1,
+                              Edit2,
+                              Edit3,
+                              Button3,
+                              Button4,
+                              TrackBar1,
+                              TrackBar2,
+                              CheckBox2,
+                              CheckBox1};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     }
@@ -139,7 +150,8 @@ void TForm1::SetTabOrder() {
 
 void TForm1::BindHandlers() {
     const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this, [this, handler] { RunReported(m_ui, [&] { (this->*handler)(); }); });
+        connect(sender, signal, this,
+                [this, handler] { RunReported(m_ui, [&] { (this->*handler)(); }); });
     };
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(Image1, &TImage::DoubleClicked, &TForm1::Image1DblClick);
@@ -156,10 +168,18 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     RunReported(m_ui, [this] { FormResize(); });
 }
 
-int TForm1::Left() const { return mapToGlobal(QPoint(0, 0)).x() - FrameSide; }
-int TForm1::Top() const { return mapToGlobal(QPoint(0, 0)).y() - FrameTop; }
-int TForm1::Width() const { return width() + 2 * FrameSide; }
-int TForm1::Height() const { return height() + FrameTop + FrameSide; }
+int TForm1::Left() const {
+    return mapToGlobal(QPoint(0, 0)).x() - FrameSide;
+}
+int TForm1::Top() const {
+    return mapToGlobal(QPoint(0, 0)).y() - FrameTop;
+}
+int TForm1::Width() const {
+    return width() + 2 * FrameSide;
+}
+int TForm1::Height() const {
+    return height() + FrameTop + FrameSide;
+}
 
 void TForm1::FormCreate() {
     m_state.MarkingEnd = false;
@@ -168,7 +188,9 @@ void TForm1::FormCreate() {
     TrackBar2->SetPosition(TrackBar2->Max());
 }
 
-void TForm1::ShowMessage(const QString& text) { m_ui.ShowMessage(text); }
+void TForm1::ShowMessage(const QString& text) {
+    m_ui.ShowMessage(text);
+}
 
 TrailPoint TForm1::PointerOnChart() const {
     // Fixed offsets from the design's frame to the charts' corner.

@@ -93,6 +93,7 @@ private:
     void BuildViewerPage(QWidget* page);
     void BindHandlers();
     void SetTabOrder();
+    void DescribeForScreenReaders();
 
     void ShowMessage(const QString& text);
     TrailPoint PointerOnChart() const;
