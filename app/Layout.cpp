@@ -14,9 +14,15 @@ namespace trailvane {
 namespace {
 
 // Each sets one bound and keeps the other three; Qt treats negative sizes as zero.
-void SetLeft(QWidget* w, int left) { w->move(left, w->y()); }
-void SetWidth(QWidget* w, int width) { w->resize(width, w->height()); }
-void SetHeight(QWidget* w, int height) { w->resize(w->width(), height); }
+void SetLeft(QWidget* w, int left) {
+    w->move(left, w->y());
+}
+void SetWidth(QWidget* w, int width) {
+    w->resize(width, w->height());
+}
+void SetHeight(QWidget* w, int height) {
+    w->resize(w->width(), height);
+}
 
 }  // namespace
 

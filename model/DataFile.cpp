@@ -17,9 +17,13 @@ namespace {
 constexpr int FieldsPerRecord = 7;
 constexpr std::size_t ShownTextLength = 24;
 
-bool IsBlank(int byte) { return byte <= 32; }
+bool IsBlank(int byte) {
+    return byte <= 32;
+}
 
-std::string Quoted(const std::filesystem::path& fileName) { return "«" + fileName.string() + "»"; }
+std::string Quoted(const std::filesystem::path& fileName) {
+    return "«" + fileName.string() + "»";
+}
 
 void AppendLine(std::string& out, std::int32_t value) {
     out += std::to_string(value);
@@ -66,7 +70,8 @@ public:
     }
 
     bool Valid() const {
-        const std::uint64_t limit = m_negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+        const std::uint64_t limit =
+            m_negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
         return !m_invalid && m_hasDigits && m_magnitude <= limit;
     }
 
@@ -124,7 +129,8 @@ std::string FormatDataFile(const MeteorTable& table, std::int32_t count) {
     const int records = std::clamp(count, 0, MeteorCapacity);
     for (int i = 0; i < records; ++i) {
         const MeteorRecord& r = table[static_cast<std::size_t>(i)];
-        for (const std::int32_t value : {r.StartX, r.StartY, r.EndX, r.EndY, r.Day, r.Month, r.Year}) {
+        for (const std::int32_t value :
+             {r.StartX, r.StartY, r.EndX, r.EndY, r.Day, r.Month, r.Year}) {
             AppendLine(out, value);
         }
     }
@@ -176,8 +182,7 @@ DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std:
                         SystemReason(EISDIR) + ".");
     }
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) +
-                        ": это не обычный файл.");
+        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": это не обычный файл.");
     }
     m_file.reset(std::fopen(m_fileName.c_str(), "rb"));
     if (!m_file) {
@@ -187,11 +192,13 @@ DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std:
     m_isDataFile = ReadFirstLine();
 }
 
-void DataFileReader::Close() { m_file.reset(); }
+void DataFileReader::Close() {
+    m_file.reset();
+}
 
 void DataFileReader::ThrowReadError() const {
-    throw FileError("Не удалось прочитать файл " + Quoted(m_fileName) + ": " +
-                    SystemReason(errno) + ".");
+    throw FileError("Не удалось прочитать файл " + Quoted(m_fileName) + ": " + SystemReason(errno) +
+                    ".");
 }
 
 int DataFileReader::NextByte() {
@@ -283,8 +290,8 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
         }
         // A record cut short by the end of the file is not a record, unless it holds a bad value,
         // which is reported where it stands.
-        if (cutShort && std::all_of(values.begin() + static_cast<std::ptrdiff_t>(next), values.end(),
-                                    [](const Value& v) { return v.Valid; })) {
+        if (cutShort && std::all_of(values.begin() + static_cast<std::ptrdiff_t>(next),
+                                    values.end(), [](const Value& v) { return v.Valid; })) {
             return ReadEnd::EndOfFile;
         }
         loadedCount = std::max(loadedCount, 0) + 1;

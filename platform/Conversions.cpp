@@ -10,7 +10,9 @@ namespace trailvane {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 [[noreturn]] void ThrowNotANumber(std::string_view text) {
     throw ConvertError("«" + std::string(text) + "» не является целым числом.");
@@ -51,7 +53,9 @@ std::int32_t StrToInt(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::int64_t Round(double value) {
     // 2^63 is exactly representable; anything at or beyond it does not fit.

@@ -14,7 +14,9 @@ inline std::filesystem::path ToPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
-inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+inline QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The design's font, or the closest installed one that fits the designed text widths.
 QFont DesignFont();

@@ -82,6 +82,8 @@ void QtInteraction::ShowError(const QString& text) {
     ShowBox(m_owner, QMessageBox::Critical, text);
 }
 
-QPoint QtInteraction::CursorPos() const { return QCursor::pos(); }
+QPoint QtInteraction::CursorPos() const {
+    return QCursor::pos();
+}
 
 }  // namespace trailvane

@@ -53,10 +53,9 @@ void TImage::LoadFromFile(const QString& fileName) {
     reader.setAutoTransform(false);
     QImage image;
     if (!reader.read(&image)) {
-        throw PictureError(
-            QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
-                .arg(fileName, ReasonText(reader, fileName))
-                .toStdString());
+        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
+                               .arg(fileName, ReasonText(reader, fileName))
+                               .toStdString());
     }
     // Palette and one-bit pictures cannot be painted on directly.
     m_picture = image.convertToFormat(QImage::Format_RGB32);
@@ -146,8 +145,12 @@ void TImage::paintEvent(QPaintEvent*) {
     }
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClicked(); }
+void TImage::mouseDoubleClickEvent(QMouseEvent*) {
+    emit DoubleClicked();
+}
 
-void TImage::mouseMoveEvent(QMouseEvent*) { emit PointerMoved(); }
+void TImage::mouseMoveEvent(QMouseEvent*) {
+    emit PointerMoved();
+}
 
 }  // namespace trailvane

@@ -32,11 +32,17 @@ QWidget* TTabbedNotebook::AddPage(const QString& caption) {
     return page;
 }
 
-QWidget* TTabbedNotebook::Page(int index) const { return m_pages->widget(index); }
+QWidget* TTabbedNotebook::Page(int index) const {
+    return m_pages->widget(index);
+}
 
-int TTabbedNotebook::PageIndex() const { return m_tabs->currentIndex(); }
+int TTabbedNotebook::PageIndex() const {
+    return m_tabs->currentIndex();
+}
 
-void TTabbedNotebook::SetPageIndex(int index) { m_tabs->setCurrentIndex(index); }
+void TTabbedNotebook::SetPageIndex(int index) {
+    m_tabs->setCurrentIndex(index);
+}
 
 void TTabbedNotebook::resizeEvent(QResizeEvent*) {
     m_tabs->setGeometry(TabsLeft, 0, m_tabs->sizeHint().width(), TabsHeight);

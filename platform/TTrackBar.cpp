@@ -117,10 +117,10 @@ void TTrackBar::wheelEvent(QWheelEvent* event) {
 int TTrackBar::ValueToPixel(int value) const {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                 QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                 QStyle::SC_SliderHandle, this);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     const int span = groove.height() - handle.height();
     const int clamped = std::clamp(value, minimum(), maximum());
     return groove.top() + handle.height() / 2 +
@@ -149,7 +149,8 @@ void TTrackBar::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect handle =
         style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    const int tickX = m_ticks == TickSide::Right ? handle.right() + 2 : handle.left() - 2 - TickLength;
+    const int tickX =
+        m_ticks == TickSide::Right ? handle.right() + 2 : handle.left() - 2 - TickLength;
     for (const int value : {minimum(), maximum()}) {
         const int y = ValueToPixel(value);
         painter.drawLine(tickX, y, tickX + TickLength, y);

@@ -7,7 +7,9 @@ namespace trailvane {
 
 namespace {
 
-std::string TwoDigitText(std::int32_t n) { return n < 10 ? "0" + IntToStr(n) : IntToStr(n); }
+std::string TwoDigitText(std::int32_t n) {
+    return n < 10 ? "0" + IntToStr(n) : IntToStr(n);
+}
 
 }  // namespace
 

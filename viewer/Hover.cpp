@@ -23,8 +23,7 @@ Axis AxisRatio(std::int32_t pointer, std::int32_t start, std::int32_t end) {
     if (extent == 0) {
         return {offset == 0 ? AxisResult::Any : AxisResult::Miss, 0};
     }
-    return {AxisResult::Ratio,
-            Round(static_cast<double>(offset) / static_cast<double>(extent))};
+    return {AxisResult::Ratio, Round(static_cast<double>(offset) / static_cast<double>(extent))};
 }
 
 }  // namespace

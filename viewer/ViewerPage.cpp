@@ -18,7 +18,8 @@ namespace {
 
 const QString OnlyBmp = QStringLiteral("Поддерживается только формат BMP");
 const QString NoChart = QStringLiteral("Рисунок не загружен");
-const QString FileCut = QStringLiteral("Файл содержит больше 1024 метеоров: загружены первые 1024.");
+const QString FileCut =
+    QStringLiteral("Файл содержит больше 1024 метеоров: загружены первые 1024.");
 
 }  // namespace
 
