@@ -21,6 +21,8 @@ TTabbedNotebook::TTabbedNotebook(QWidget* parent)
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     m_tabs->setFocusPolicy(Qt::StrongFocus);
+    // Pages in the window's colour, as on a dialog, not in the lighter frame colour.
+    m_pages->setAutoFillBackground(true);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 }
 

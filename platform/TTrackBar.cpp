@@ -1,5 +1,6 @@
 #include "platform/TTrackBar.h"
 
+#include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +16,7 @@ namespace {
 constexpr int TrackMaximum = 366;
 constexpr int PageSize = 2;
 constexpr int TickLength = 4;
-constexpr int BandWidth = 4;
+constexpr int ChannelWidth = 6;
 
 bool IsScrollKey(int key) {
     switch (key) {
@@ -132,18 +133,20 @@ void TTrackBar::paintEvent(QPaintEvent*) {
     QStyleOptionSlider option;
     initStyleOption(&option);
 
-    option.subControls = QStyle::SC_SliderGroove;
-    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
-
+    // A plain channel: the style's groove would fill up to the thumb and look like a selection.
     const QRect groove =
         style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     const int centre = groove.center().x();
+    const QRect channel(centre - ChannelWidth / 2, ValueToPixel(minimum()) - ChannelWidth / 2,
+                        ChannelWidth,
+                        ValueToPixel(maximum()) - ValueToPixel(minimum()) + ChannelWidth);
+    qDrawShadePanel(&painter, channel, palette(), true, 1, &palette().brush(QPalette::Base));
 
-    // The selection band, along the groove.
     const int bandTop = ValueToPixel(std::min(m_selStart, m_selEnd));
     const int bandBottom = ValueToPixel(std::max(m_selStart, m_selEnd));
-    painter.fillRect(QRect(centre - BandWidth / 2, bandTop, BandWidth, bandBottom - bandTop + 1),
-                     palette().color(QPalette::Highlight));
+    painter.fillRect(
+        QRect(channel.left() + 1, bandTop - 1, channel.width() - 2, bandBottom - bandTop + 3),
+        palette().color(QPalette::Highlight));
 
     // One tick at each end.
     painter.setPen(palette().color(QPalette::WindowText));
