@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Trailvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Trailvane"));
     QApplication::setApplicationVersion(QStringLiteral(TRAILVANE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.trailvane.Trailvane"));
     QApplication::setFont(trailvane::DesignFont());
 
     trailvane::QtInteraction ui;

@@ -1,0 +1,156 @@
+// Runs every benchmark, then prints each figure next to its floor and their ratio.
+
+#include <QApplication>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "bench/Bench.h"
+#include "platform/Platform.h"
+
+namespace trailvane::bench {
+
+namespace {
+
+std::vector<Comparison>& ComparisonList() {
+    static std::vector<Comparison> list;
+    return list;
+}
+
+// Shows every run as usual and keeps each benchmark's time per iteration: the median when
+// repetitions were asked for, otherwise the mean of its runs.
+class CollectingReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        benchmark::ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            const std::string name = run.run_name.function_name;
+            if (run.error_occurred) {
+                m_errors[name] = run.error_message;
+                continue;
+            }
+            if (run.iterations <= 0) {
+                continue;
+            }
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    m_median[name] = seconds;
+                }
+            } else {
+                m_sum[name] += seconds;
+                m_count[name] += 1;
+            }
+        }
+    }
+
+    // Seconds per iteration, or a negative number when there is no figure.
+    double Seconds(const std::string& name) const {
+        if (const auto it = m_median.find(name); it != m_median.end()) {
+            return it->second;
+        }
+        if (const auto it = m_count.find(name); it != m_count.end() && it->second > 0) {
+            return m_sum.at(name) / it->second;
+        }
+        return -1.0;
+    }
+
+    std::string Error(const std::string& name) const {
+        const auto it = m_errors.find(name);
+        return it == m_errors.end() ? std::string() : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_median;
+    std::map<std::string, double> m_sum;
+    std::map<std::string, int> m_count;
+    std::map<std::string, std::string> m_errors;
+};
+
+std::string Duration(double seconds) {
+    if (seconds < 0) {
+        return "-";
+    }
+    char text[32];
+    if (seconds < 1e-6) {
+        std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
+    } else if (seconds < 1e-3) {
+        std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    }
+    return text;
+}
+
+void PrintTable(const CollectingReporter& results) {
+    std::printf("\n%-64s %12s   %-30s %12s %8s\n", "Measurement", "Figure", "Floor", "Floor time",
+                "Ratio");
+    std::printf("%s\n", std::string(132, '-').c_str());
+    for (const Comparison& c : Comparisons()) {
+        const double figure = results.Seconds(c.Figure);
+        const double floor = results.Seconds(c.Floor);
+        char ratio[32] = "-";
+        if (figure > 0 && floor > 0) {
+            std::snprintf(ratio, sizeof ratio, "%.2fx", figure / floor);
+        }
+        std::printf("%-64s %12s   %-30s %12s %8s\n", c.Title.c_str(), Duration(figure).c_str(),
+                    c.Floor.c_str(), Duration(floor).c_str(), ratio);
+        for (const std::string& name : {c.Figure, c.Floor}) {
+            if (const std::string error = results.Error(name); !error.empty()) {
+                std::printf("    %s: %s\n", name.c_str(), error.c_str());
+            }
+        }
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+benchmark::internal::Benchmark* Add(const std::string& name,
+                                    std::function<void(benchmark::State&)> body) {
+    return benchmark::RegisterBenchmark(name.c_str(),
+                                        [body = std::move(body)](benchmark::State& state) {
+                                            try {
+                                                body(state);
+                                            } catch (const std::exception& error) {
+                                                state.SkipWithError(error.what());
+                                            }
+                                        })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void Compare(std::string title, std::string figure, std::string floor) {
+    ComparisonList().push_back({std::move(title), std::move(figure), std::move(floor)});
+}
+
+const std::vector<Comparison>& Comparisons() {
+    return ComparisonList();
+}
+
+}  // namespace trailvane::bench
+
+int main(int argc, char* argv[]) {
+    // The window benchmarks need no screen.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trailvane"));
+    QApplication::setFont(trailvane::DesignFont());
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    trailvane::bench::RegisterDataFileBenchmarks();
+    trailvane::bench::RegisterViewerBenchmarks();
+    trailvane::bench::RegisterStartupBenchmarks();
+
+    trailvane::bench::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    trailvane::bench::PrintTable(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

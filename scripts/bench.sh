@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release build (build-bench) and runs every one of them; the run ends
+# with a table of each figure next to its floor and their ratio. Extra arguments go to Google
+# Benchmark, e.g. scripts/bench.sh --benchmark_filter=slider
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=${JOBS:-$(nproc)}
+export QT_QPA_PLATFORM=offscreen
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+
+# Release at -O2: GCC 12 at -O3 reports a false -Wrestrict in string concatenation (GCC bug 105329),
+# which -Werror turns into a failed build.
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DTRAILVANE_BENCH=ON -DBUILD_TESTING=OFF -DTRAILVANE_FUZZ=OFF -DTRAILVANE_SANITIZE=OFF
+cmake --build build-bench -j "$jobs" --target trailvane_bench trailvane_startup_probe
+
+build-bench/bench/trailvane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    "$@"
