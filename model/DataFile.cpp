@@ -152,7 +152,8 @@ void WriteDataFile(const std::filesystem::path& fileName, const MeteorTable& tab
     const std::string bytes = FormatDataFile(table, count);
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string tempName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Not derived from the target's name, which may already be as long as the file system allows.
+    std::string tempName = (folder / ".trailvane-save.XXXXXX").string();
 
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0) {
