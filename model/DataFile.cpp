@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -220,23 +221,22 @@ int DataFileReader::NextByte() {
 }
 
 bool DataFileReader::ReadFirstLine() {
-    std::string start;  // only as much as can still equal the header
-    bool longer = false;
-    int c = NextByte();
-    for (; c != EOF && c != '\n'; c = NextByte()) {
-        if (start.size() <= DataFileHeader.size()) {
-            start += static_cast<char>(c);
-        } else {
-            longer = true;
+    // Only as much as can still equal the header is read: a chart has no early line end.
+    std::string start;
+    for (int c = NextByte(); c != EOF; c = NextByte()) {
+        if (c == '\n') {
+            ++m_line;
+            if (!start.empty() && start.back() == '\r') {
+                start.pop_back();
+            }
+            return start == DataFileHeader;
+        }
+        start += static_cast<char>(c);
+        if (start.size() > DataFileHeader.size() + 1) {
+            return false;
         }
     }
-    if (c == '\n') {
-        ++m_line;
-        if (!start.empty() && start.back() == '\r' && !longer) {
-            start.pop_back();
-        }
-    }
-    return !longer && start == DataFileHeader;
+    return start == DataFileHeader;
 }
 
 bool DataFileReader::ReadValue(Value& value) {
@@ -262,46 +262,46 @@ bool DataFileReader::ReadValue(Value& value) {
     }
     value.Valid = number.Valid();
     value.Number = value.Valid ? number.Number() : 0;
-    value.Text = number.Text();
+    if (!value.Valid && m_firstBadText.empty()) {
+        m_firstBadText = number.Text();
+    }
     return true;
 }
 
 DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int32_t& loadedCount,
                                                     const Visitor& visitor) {
-    // Values are gathered up to one record past the capacity first, so that blank content or a
-    // record cut short at the end of the file can be told apart from a record.
-    constexpr std::size_t MaxValues = (MeteorCapacity + 1) * FieldsPerRecord;
-    std::vector<Value> values;
-    values.reserve(std::min<std::size_t>(MaxValues, 1024));
-    Value value;
-    while (values.size() < MaxValues && ReadValue(value)) {
-        values.push_back(value);
-    }
-    Close();
-
-    std::size_t next = 0;
     for (;;) {
-        const std::size_t remaining = values.size() - next;
-        if (remaining == 0) {
+        // A record's values are gathered before it is handed out, so that blank content or a
+        // record cut short at the end of the file can be told apart from a record.
+        std::array<Value, FieldsPerRecord> values{};
+        int count = 0;
+        while (count < FieldsPerRecord && ReadValue(values[static_cast<std::size_t>(count)])) {
+            ++count;
+        }
+        const bool cutShort = count < FieldsPerRecord;
+        if (count == 0) {
+            Close();
             return ReadEnd::EndOfFile;
         }
-        const bool cutShort = remaining < FieldsPerRecord;
         if (loadedCount >= MeteorCapacity) {
+            Close();
             return cutShort ? ReadEnd::EndOfFile : ReadEnd::CapacityReached;
         }
-        // A record cut short by the end of the file is not a record, unless it holds a bad value,
-        // which is reported where it stands.
-        if (cutShort && std::all_of(values.begin() + static_cast<std::ptrdiff_t>(next),
-                                    values.end(), [](const Value& v) { return v.Valid; })) {
+        // A record cut short is not a record, unless it holds a bad value, reported where it
+        // stands.
+        if (cutShort && std::all_of(values.begin(), values.begin() + count,
+                                    [](const Value& v) { return v.Valid; })) {
+            Close();
             return ReadEnd::EndOfFile;
         }
         loadedCount = std::max(loadedCount, 0) + 1;
         MeteorRecord& slot = table[static_cast<std::size_t>(loadedCount - 1)];
         for (int field = 0; field < FieldsPerRecord; ++field) {
-            const Value& v = values[next++];
+            const Value& v = values[static_cast<std::size_t>(field)];
             if (!v.Valid) {
                 throw InvalidFormatError("Неверный формат числа в файле " + Quoted(m_fileName) +
-                                             ", строка " + std::to_string(v.Line) + ": «" + v.Text +
+                                             ", строка " + std::to_string(v.Line) + ": «" +
+                                             m_firstBadText +
                                              "» не является целым 32-битным числом.",
                                          v.Line);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/MeteorRecord.h"
 
@@ -47,11 +47,11 @@ public:
     ReadEnd ReadRecords(MeteorTable& table, std::int32_t& loadedCount, const Visitor& visitor);
 
 private:
+    // Kept small: a file's values are gathered before its records are handed out.
     struct Value {
         int Line = 0;
-        bool Valid = false;
         std::int32_t Number = 0;
-        std::string Text;  // start of the raw text, for the error message
+        bool Valid = false;
     };
 
     int NextByte();
@@ -65,11 +65,13 @@ private:
 
     std::filesystem::path m_fileName;
     std::unique_ptr<std::FILE, FileCloser> m_file;
-    std::vector<char> m_buffer = std::vector<char>(64 * 1024);
+    std::array<char, 16 * 1024> m_buffer{};
     std::size_t m_bufferPos = 0;
     std::size_t m_bufferEnd = 0;
     int m_line = 1;
     bool m_isDataFile = false;
+    // Reading stops at the first bad value, so only its text is ever shown.
+    std::string m_firstBadText;
 };
 
 }  // namespace trailvane
