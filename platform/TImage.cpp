@@ -20,6 +20,9 @@ QString ReasonText(const QImageReader& reader, const QString& fileName) {
     if (info.isDir()) {
         return QStringLiteral("это папка, а не файл");
     }
+    if (!info.isFile()) {
+        return QStringLiteral("это не обычный файл");
+    }
     if (!info.isReadable()) {
         return QStringLiteral("нет прав на чтение");
     }
@@ -52,7 +55,9 @@ void TImage::LoadFromFile(const QString& fileName) {
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     QImage image;
-    if (!reader.read(&image)) {
+    // Only a regular file is opened: opening a pipe waits for a writer that may never come.
+    const QFileInfo info(fileName);
+    if ((info.exists() && !info.isFile()) || !reader.read(&image)) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
                                .arg(fileName, ReasonText(reader, fileName))
                                .toStdString());
