@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     fonts-liberation
-    xvfb xdotool x11-utils openbox imagemagick
+    xvfb xdotool x11-utils openbox imagemagick python3
     desktop-file-utils appstream dpkg-dev file
 )
 

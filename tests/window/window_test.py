@@ -1,0 +1,233 @@
+#!/usr/bin/python3
+"""Tests of the real program in a real X window.
+
+    window_test.py CASE --program PATH --artifacts DIR [--window-manager]
+
+CASE is one of: start, entry, viewer, hover-resize. Screenshots of each run are left in DIR.
+"""
+
+import argparse
+import os
+import sys
+
+from xsession import (FIXTURES, PAGE_ORIGIN, Failure, Session, chart_shown, colour_of,
+                      open_night_in_viewer, read_bmp, trail_points, wait_until)
+
+CHART = os.path.join(FIXTURES, 'sky', 'perseids-chart.bmp')
+NIGHT = os.path.join(FIXTURES, 'sky', 'perseids.tvd')
+TRAIL_COLOUR = '#ff00ff'
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def case_start(session, args):
+    x, y, w, h = session.geometry()
+    session.screenshot('start')
+    session.no_message_box()
+    check((w, h) == (822, 516), 'client area is %dx%d, not 822x516' % (w, h))
+    if not args.window_manager:
+        check((x, y) == (110, 136), 'client area at (%d, %d), not (110, 136)' % (x, y))
+
+
+# -- entry page -------------------------------------------------------------------------------
+
+def distinctive_point(chart, near, reach=40, half=4):
+    """The brightest chart pixel near a point whose surroundings look like no shifted copy of
+    themselves, so that a mark one pixel off would be told apart on the screen."""
+    def patch(px, py):
+        return [chart.px(px + dx, py + dy) for dy in range(-half, half + 1)
+                for dx in range(-half, half + 1)]
+    cx, cy = near
+    candidates = sorted(((sum(chart.px(x, y)), x, y)
+                         for x in range(cx - reach, cx + reach) for y in range(cy - reach, cy + reach)),
+                        reverse=True)
+    for _, x, y in candidates[:50]:
+        here = patch(x, y)
+        if all(patch(x + dx, y + dy) != here
+               for dx in range(-3, 4) for dy in range(-3, 4) if (dx, dy) != (0, 0)):
+            return x, y
+    raise Failure('no distinctive chart pixel near %s' % (near,))
+
+
+def case_entry(session, args):
+    chart = read_bmp(CHART)
+
+    session.click_page(648 + 76, 6 + 12)                       # Button1 "Открыть файл"
+    session.choose_file(CHART, 'the open dialog for the chart')
+    shown = wait_until(lambda: (lambda s: chart_shown(session, chart, s) and s)(session.client_shot()),
+                       'the chart on the entry page')
+    session.screenshot('entry-chart')
+    chart_area = (PAGE_ORIGIN[0], PAGE_ORIGIN[1], chart.width, chart.height)
+
+    # Where the chart is drawn follows from the screen alone; the program's mapping must agree.
+    cx, cy, _, _ = session.geometry()
+    wanted = [distinctive_point(chart, (150, 130)), distinctive_point(chart, (430, 330))]
+    pointers = [(cx + PAGE_ORIGIN[0] + x, cy + PAGE_ORIGIN[1] + y) for x, y in wanted]
+    for px, py in pointers:
+        session.double_click_screen(px, py)
+
+    for page_y, text in ((80, '12'), (104, '8'), (128, '2025')):   # Edit1, Edit2, Edit3
+        session.click_page(720 + 40, page_y + 10)
+        session.type_text(text)
+    session.click_page(648 + 76, 152 + 12)                     # Button3 "Добавить метеор"
+
+    # Something is drawn on the chart once the meteor is added.
+    wait_until(lambda: session.client_shot().crop(*chart_area).rgb != shown.crop(*chart_area).rgb,
+               'the added trail to be drawn')
+    added = session.client_shot()
+    session.screenshot('entry-added')
+    session.no_message_box()
+
+    session.click_page(648 + 76, 40 + 12)                      # Button2 "Сохранить данные"
+    chosen = os.path.join(session.home, 'night')
+    session.choose_file(chosen, 'the save dialog')
+    saved = chosen + '.tvd'
+    wait_until(lambda: os.path.exists(saved), saved)
+    with open(saved, 'rb') as f:
+        content = f.read()
+
+    lines = content.split(b'\r\n')
+    check(len(lines) == 9 and lines[0] == b'Trailvane file' and lines[8] == b'',
+          'unexpected file written:\n%r' % content)
+    values = [int(v) for v in lines[1:8]]
+    check(values[4:] == [12, 8, 2025], 'date saved as %s' % values[4:])
+    marks = [tuple(values[0:2]), tuple(values[2:4])]
+    for (px, py), mark, want in zip(pointers, marks, wanted):
+        # The chart pixels shown around the pointer, read back from the screen ...
+        under = [shown.px(px - cx + dx, py - cy + dy) for dy in range(-4, 5) for dx in range(-4, 5)]
+        # ... must be those around the chart pixel that was stored.
+        stored = [chart.px(mark[0] + dx, mark[1] + dy) if chart.inside(mark[0] + dx, mark[1] + dy)
+                  else None for dy in range(-4, 5) for dx in range(-4, 5)]
+        check(mark == want and under == stored,
+              'pointer at screen (%d, %d) over chart pixel %s, but %s was stored'
+              % (px, py, want, mark))
+
+    # And the trail is drawn in white between the points the observer double-clicked.
+    white = (255, 255, 255)
+    check(all(added.has_near(PAGE_ORIGIN[0] + x, PAGE_ORIGIN[1] + y, white)
+              for x, y in trail_points(wanted[0] + wanted[1], fractions=(0.25, 0.5, 0.75))),
+          'the added trail is not drawn between the double-clicked points')
+
+
+# -- viewer page ------------------------------------------------------------------------------
+
+def day_of_year(day, month):
+    return sum((31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31)[:month - 1]) + day
+
+
+def distance_to_segment(point, record):
+    (px, py), (sx, sy, ex, ey) = point, record[:4]
+    dx, dy = ex - sx, ey - sy
+    t = max(0.0, min(1.0, ((px - sx) * dx + (py - sy) * dy) / float(dx * dx + dy * dy or 1)))
+    return ((sx + t * dx - px) ** 2 + (sy + t * dy - py) ** 2) ** 0.5
+
+
+def case_viewer(session, args):
+    chart, records, _ = open_night_in_viewer(session, CHART, NIGHT, TRAIL_COLOUR)
+    session.screenshot('viewer-night')
+    colour = colour_of(TRAIL_COLOUR)
+
+    # Slider positions 0..366 spread over the file's earliest..latest day of the year. Move the
+    # start to between the 8th and the 9th of August: 8 August and earlier go, from the 10th stay.
+    days = [day_of_year(r[4], r[5]) for r in records]
+    earliest, latest = min(days), max(days)
+    target = day_of_year(8, 8) + 0.5
+    position = int((target - earliest) / (latest - earliest) * 366)
+    page_downs, downs = divmod(position, 2)                      # page keys 2 each, arrows 1
+
+    gone = [r for r, d in zip(records, days) if d < day_of_year(8, 8)]
+    stay = [r for r, d in zip(records, days) if d >= day_of_year(10, 8)]
+    others = [r for r in records if r not in gone]
+    # Points of the early trails clear of every trail that may still be drawn.
+    gone_points = [p for r in gone for p in trail_points(r, (0.35, 0.5, 0.65))
+                   if chart.inside(*p) and min(distance_to_segment(p, o) for o in others) > 3]
+    check(len(gone) >= 5 and len(stay) >= 5 and len(gone_points) >= 10,
+          'the night does not split into early and late trails as this test expects')
+
+    session.keys('Tab')                                          # Button4 -> TrackBar1
+    session.keys('Next', repeat=page_downs)
+    session.keys('Down', repeat=downs)
+
+    def early_gone_late_kept():
+        shot = session.client_shot()
+        ox, oy = PAGE_ORIGIN
+        return (not any(shot.has_near(ox + x, oy + y, colour) for x, y in gone_points)
+                and all(shot.has_near(ox + x, oy + y, colour)
+                        for r in stay for x, y in trail_points(r) if chart.inside(x, y)))
+    wait_until(early_gone_late_kept, 'the trails before 8 August to disappear, the later ones to stay')
+    session.screenshot('viewer-from-august-8')
+    session.no_message_box()
+
+
+# -- hover and resize -------------------------------------------------------------------------
+
+def dark_pixels(picture):
+    return sum(1 for i in range(0, len(picture.rgb), 3) if sum(picture.rgb[i:i + 3]) < 3 * 110)
+
+
+def case_hover_resize(session, args):
+    chart, records, _ = open_night_in_viewer(session, CHART, NIGHT, TRAIL_COLOUR)
+
+    # Label5, the readout, stands at page (656, 456); its text grows to the right.
+    readout = (PAGE_ORIGIN[0] + 656, PAGE_ORIGIN[1] + 452, 110, 20)
+    check(dark_pixels(session.client_shot().crop(*readout)) == 0, 'the readout is not empty at first')
+
+    # Along the first quarter of a trail, where its own test passes.
+    trail = next(r for r in records if abs(r[2] - r[0]) > 20 and abs(r[3] - r[1]) > 20
+                 and chart.inside(*r[0:2]) and chart.inside(*r[2:4]))
+    for x, y in trail_points(trail, (0.05, 0.1, 0.15, 0.2, 0.25)):
+        session.xdotool('mousemove', *session.page_point(x, y))
+    wait_until(lambda: dark_pixels(session.client_shot().crop(*readout)) > 10,
+               'a date in the readout while the pointer is on a trail')
+    session.screenshot('hover-date')
+
+    # Outer size 830x543 grows by 200x100; the column keeps its distance to the right edge.
+    before = session.client_shot()
+    button4 = before.crop(PAGE_ORIGIN[0] + 648, PAGE_ORIGIN[1] + 6, 153, 25)
+    session.xdotool('windowsize', session.main, 822 + 200, 516 + 100)
+
+    def same_share(a, b):
+        pixels = len(a.rgb) // 3
+        return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] == b.rgb[i:i + 3]) / pixels
+
+    def moved():
+        if session.geometry()[2:] != (1022, 616):
+            return False
+        shot = session.client_shot()
+        new = shot.crop(PAGE_ORIGIN[0] + 848, PAGE_ORIGIN[1] + 6, 153, 25)
+        old = shot.crop(PAGE_ORIGIN[0] + 648, PAGE_ORIGIN[1] + 6, 153, 25)
+        return same_share(new, button4) > 0.95 and same_share(old, button4) < 0.5
+    wait_until(moved, 'Button4 to follow the right edge to page x 848')
+    session.screenshot('resized')
+    session.no_message_box()
+
+
+CASES = {'start': case_start, 'entry': case_entry, 'viewer': case_viewer,
+         'hover-resize': case_hover_resize}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('case', choices=sorted(CASES))
+    parser.add_argument('--program', required=True)
+    parser.add_argument('--artifacts', required=True)
+    parser.add_argument('--window-manager', action='store_true', help='run under openbox')
+    args = parser.parse_args()
+    try:
+        with Session(args.program, args.artifacts, args.window_manager) as session:
+            if args.window_manager:
+                check(session.parent() != session.root(), 'openbox did not frame the window')
+            CASES[args.case](session, args)
+            session.assert_running()
+    except Failure as failure:
+        print('FAIL: %s (screenshots in %s)' % (failure, args.artifacts), file=sys.stderr)
+        return 1
+    print('ok: %s (screenshots in %s)' % (args.case, args.artifacts))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
