@@ -43,6 +43,8 @@ QFrame* MakePanel(QWidget* page) {
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
     panel->setFocusPolicy(Qt::NoFocus);
+    // Opaque, so a widened panel covers the readout beside it instead of showing it through.
+    panel->setAutoFillBackground(true);
     return panel;
 }
 
