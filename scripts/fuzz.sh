@@ -11,7 +11,9 @@ shift
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=(datafile chart); fi
 build="build-fuzz"
-fixtures=../shared/fixtures
+# The shared fixtures lie beside the repository, or at their usual place for a clone elsewhere.
+fixtures=${TRAILVANE_FIXTURES:-../shared/fixtures}
+if [[ ! -d $fixtures/bmpsuite ]]; then fixtures=/work/shared/fixtures; fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTRAILVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTRAILVANE_BENCH=OFF >/dev/null

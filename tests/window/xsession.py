@@ -22,8 +22,17 @@ POLL_SECONDS = 0.05
 # the page 4 right and 24 below it.
 PAGE_ORIGIN = (7, 27)
 
-FIXTURES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                         '..', '..', '..', 'shared', 'fixtures'))
+
+def _fixtures():
+    # The build passes the folder; run by hand, it lies beside the repository or at its usual place.
+    if os.environ.get('TRAILVANE_FIXTURES'):
+        return os.environ['TRAILVANE_FIXTURES']
+    beside = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                           '..', '..', '..', 'shared', 'fixtures'))
+    return beside if os.path.isdir(beside) else '/work/shared/fixtures'
+
+
+FIXTURES = _fixtures()
 
 
 class Failure(Exception):
