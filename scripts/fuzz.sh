@@ -4,64 +4,70 @@
 # input that caused it is kept in build-fuzz/findings/<target>/.
 #   scripts/fuzz.sh SECONDS [datafile|chart]...
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-seconds=${1:?usage: scripts/fuzz.sh SECONDS [datafile|chart]...}
-shift
-targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(datafile chart); fi
-build="build-fuzz"
-# The shared fixtures lie beside the repository, or at their usual place for a clone elsewhere.
-fixtures=${TRAILVANE_FIXTURES:-../shared/fixtures}
-if [[ ! -d $fixtures/bmpsuite ]]; then fixtures=/work/shared/fixtures; fi
+# All in one function, read whole before it runs, so editing this file during a long run is safe.
+main() {
+    cd "$(dirname "$0")/.."
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DTRAILVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTRAILVANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+    seconds=${1:?usage: scripts/fuzz.sh SECONDS [datafile|chart]...}
+    shift
+    targets=("$@")
+    if ((${#targets[@]} == 0)); then targets=(datafile chart); fi
+    build="build-fuzz"
+    # The shared fixtures lie beside the repository, or at their usual place for a clone elsewhere.
+    fixtures=${TRAILVANE_FIXTURES:-../shared/fixtures}
+    if [[ ! -d $fixtures/bmpsuite ]]; then fixtures=/work/shared/fixtures; fi
 
-# Seeds, made afresh each run; the corpus each target grows is kept between runs.
-rm -rf "$build/seed"
-mkdir -p "$build/seed/datafile" "$build/seed/chart"
-cp fuzz/corpus/datafile/* "$fixtures/sky/perseids.tvd" "$build/seed/datafile/"
-{
-    printf 'Trailvane file\r\n'
-    for ((i = 0; i < 1025 * 7; i++)); do printf '%d\n' $((i % 10)); done
-} >"$build/seed/datafile/over-capacity.tvd"
-for kind in g q b; do
-    for picture in "$fixtures/bmpsuite/$kind"/*.bmp; do
-        cp "$picture" "$build/seed/chart/$kind-$(basename "$picture")"
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DTRAILVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTRAILVANE_BENCH=OFF >/dev/null
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+    # Seeds, made afresh each run; the corpus each target grows is kept between runs.
+    rm -rf "$build/seed"
+    mkdir -p "$build/seed/datafile" "$build/seed/chart"
+    cp fuzz/corpus/datafile/* "$fixtures/sky/perseids.tvd" "$build/seed/datafile/"
+    {
+        printf 'Trailvane file\r\n'
+        for ((i = 0; i < 1025 * 7; i++)); do printf '%d\n' $((i % 10)); done
+    } >"$build/seed/datafile/over-capacity.tvd"
+    for kind in g q b; do
+        for picture in "$fixtures/bmpsuite/$kind"/*.bmp; do
+            cp "$picture" "$build/seed/chart/$kind-$(basename "$picture")"
+        done
     done
-done
 
-# Inputs pass through files; a memory-backed folder spares the disk.
-if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+    # Inputs pass through files; a memory-backed folder spares the disk.
+    if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 
-declare -A options=(
-    [datafile]="-dict=fuzz/datafile.dict -max_len=16384"
-    [chart]="-max_len=65536 -keep_seed=1"
-)
+    declare -A options=(
+        [datafile]="-dict=fuzz/datafile.dict -max_len=16384"
+        [chart]="-max_len=65536 -keep_seed=1"
+    )
 
-failed=()
-for target in "${targets[@]}"; do
-    corpus=$build/corpus/$target
-    findings=$build/findings/$target
-    log=$build/fuzz-$target.log
-    mkdir -p "$corpus" "$findings"
-    echo "Fuzzing $target for $seconds s (log: $log)"
-    # shellcheck disable=SC2086
-    if ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$build/fuzz/fuzz_$target" ${options[$target]} -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "$corpus" "$build/seed/$target" >"$log" 2>&1; then
-        grep -E '^(#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added|stat::peak_rss_mb)' "$log" | tail -n 5
-    else
-        echo "FINDING in $target:"
-        tail -n 60 "$log"
-        failed+=("$target")
+    failed=()
+    for target in "${targets[@]}"; do
+        corpus=$build/corpus/$target
+        findings=$build/findings/$target
+        log=$build/fuzz-$target.log
+        mkdir -p "$corpus" "$findings"
+        echo "Fuzzing $target for $seconds s (log: $log)"
+        # shellcheck disable=SC2086
+        if ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            "$build/fuzz/fuzz_$target" ${options[$target]} -max_total_time="$seconds" -timeout=10 \
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+            "$corpus" "$build/seed/$target" >"$log" 2>&1; then
+            grep -E '^(#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added|stat::peak_rss_mb)' "$log" | tail -n 5
+        else
+            echo "FINDING in $target:"
+            tail -n 60 "$log"
+            failed+=("$target")
+        fi
+    done
+
+    if ((${#failed[@]})); then
+        echo "Fuzzing found faults in: ${failed[*]}" >&2
+        exit 1
     fi
-done
+}
 
-if ((${#failed[@]})); then
-    echo "Fuzzing found faults in: ${failed[*]}" >&2
-    exit 1
-fi
+main "$@"
