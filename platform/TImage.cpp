@@ -1,10 +1,13 @@
 #include "platform/TImage.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "model/Errors.h"
 
@@ -33,8 +36,26 @@ QString ReasonText(const QImageReader& reader, const QString& fileName) {
         case QImageReader::UnsupportedFormatError:
             return QStringLiteral("это не рисунок BMP, или он повреждён");
         default:
-            return QStringLiteral("рисунок слишком велик или повреждён");
+            return QStringLiteral("рисунок повреждён");
     }
+}
+
+// The width and height a BMP file's header claims (0 when it has no readable header).
+std::pair<qint64, qint64> DeclaredBmpSize(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {0, 0};
+    }
+    const QByteArray head = file.read(26);
+    if (head.size() < 26 || !head.startsWith("BM")) {
+        return {0, 0};
+    }
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    if (qFromLittleEndian<quint32>(bytes + 14) == 12) {  // the old OS/2 header: 16-bit sizes
+        return {qFromLittleEndian<quint16>(bytes + 18), qFromLittleEndian<quint16>(bytes + 20)};
+    }
+    return {qAbs(qint64{qFromLittleEndian<qint32>(bytes + 18)}),
+            qAbs(qint64{qFromLittleEndian<qint32>(bytes + 22)})};
 }
 
 // Floor division for a positive divisor.
@@ -55,12 +76,24 @@ void TImage::LoadFromFile(const QString& fileName) {
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     QImage image;
+    const auto fail = [&fileName](const QString& reason) {
+        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
+                               .arg(fileName, reason)
+                               .toStdString());
+    };
     // Only a regular file is opened: opening a pipe waits for a writer that may never come.
     const QFileInfo info(fileName);
-    if ((info.exists() && !info.isFile()) || !reader.read(&image)) {
-        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
-                               .arg(fileName, ReasonText(reader, fileName))
-                               .toStdString());
+    if (info.exists() && !info.isFile()) {
+        fail(ReasonText(reader, fileName));
+    }
+    // Qt refuses pictures beyond its size limits with the same error as a damaged file.
+    const auto [width, height] = DeclaredBmpSize(fileName);
+    const qint64 limitBytes = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
+    if (limitBytes > 0 && width * height * 4 > limitBytes) {
+        fail(QStringLiteral("рисунок слишком велик (%1 × %2 точек)").arg(width).arg(height));
+    }
+    if (!reader.read(&image)) {
+        fail(ReasonText(reader, fileName));
     }
     // Palette and one-bit pictures cannot be painted on directly.
     m_picture = image.convertToFormat(QImage::Format_RGB32);

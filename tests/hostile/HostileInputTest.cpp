@@ -377,6 +377,12 @@ void ExpectErrorOnLine(Window& w, int line) {
         << w.Errors().front().toStdString();
 }
 
+void ExpectTooLarge(Window& w) {
+    ASSERT_FALSE(w.Errors().isEmpty());
+    EXPECT_TRUE(w.Errors().front().contains(QStringLiteral("слишком велик")))
+        << w.Errors().front().toStdString();
+}
+
 void RemoveFile(const QString& fileName) {
     ASSERT_TRUE(QFile::remove(fileName));
 }
@@ -467,16 +473,19 @@ std::vector<Case> AllCases() {
          .Button = Handler::Entry,
          .Make = claimedBmp("огромная.bmp", 100000, 24, false),
          .Outcome = Expect::Error,
+         .Then = ExpectTooLarge,
          .MemoryMb = 32},
         {.Name = "claims_100000_square_24bit_viewer",
          .Button = Handler::Viewer,
          .Make = claimedBmp("огромная.bmp", 100000, 24, false),
          .Outcome = Expect::Error,
+         .Then = ExpectTooLarge,
          .MemoryMb = 32},
         {.Name = "claims_100000_square_1bit_with_all_rows_entry",
          .Button = Handler::Entry,
          .Make = claimedBmp("огромная.bmp", 100000, 1, true),
          .Outcome = Expect::Error,
+         .Then = ExpectTooLarge,
          .MemoryMb = 32},
 
         // Nothing at all, a folder and a pipe where a file is expected.
