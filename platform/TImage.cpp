@@ -89,7 +89,8 @@ void TImage::LoadFromFile(const QString& fileName) {
     // Qt refuses pictures beyond its size limits with the same error as a damaged file.
     const auto [width, height] = DeclaredBmpSize(fileName);
     const qint64 limitBytes = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
-    if (limitBytes > 0 && width * height * 4 > limitBytes) {
+    // Each side is at most 2^31, so their product fits; four bytes a pixel once decoded.
+    if (limitBytes > 0 && width * height > limitBytes / 4) {
         fail(QStringLiteral("рисунок слишком велик (%1 × %2 точек)").arg(width).arg(height));
     }
     if (!reader.read(&image)) {

@@ -481,6 +481,13 @@ std::vector<Case> AllCases() {
          .Outcome = Expect::Error,
          .Then = ExpectTooLarge,
          .MemoryMb = 32},
+        // The largest sides a header can hold, the height as a top-down picture.
+        {.Name = "claims_largest_sides_24bit_entry",
+         .Button = Handler::Entry,
+         .Make = claimedBmp("огромная.bmp", 0x80000000u, 24, false),
+         .Outcome = Expect::Error,
+         .Then = ExpectTooLarge,
+         .MemoryMb = 32},
         {.Name = "claims_100000_square_1bit_with_all_rows_entry",
          .Button = Handler::Entry,
          .Make = claimedBmp("огромная.bmp", 100000, 1, true),
