@@ -177,19 +177,15 @@ void WriteDataFile(const std::filesystem::path& fileName, const MeteorTable& tab
 }
 
 DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std::move(fileName)) {
-    std::error_code error;
-    const auto status = std::filesystem::status(m_fileName, error);
-    if (std::filesystem::is_directory(status)) {
-        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": " +
-                        SystemReason(EISDIR) + ".");
-    }
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": это не обычный файл.");
+    const auto fail = [this](const std::string& reason) {
+        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": " + reason + ".");
+    };
+    if (const std::string reason = NotARegularFileReason(m_fileName); !reason.empty()) {
+        fail(reason);
     }
     m_file.reset(std::fopen(m_fileName.c_str(), "rb"));
     if (!m_file) {
-        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": " +
-                        SystemReason(errno) + ".");
+        fail(SystemReason(errno));
     }
     m_isDataFile = ReadFirstLine();
 }
@@ -262,9 +258,7 @@ bool DataFileReader::ReadValue(Value& value) {
     }
     value.Valid = number.Valid();
     value.Number = value.Valid ? number.Number() : 0;
-    if (!value.Valid && m_firstBadText.empty()) {
-        m_firstBadText = number.Text();
-    }
+    value.BadText = value.Valid ? std::string() : number.Text();
     return true;
 }
 
@@ -301,8 +295,7 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
             if (!v.Valid) {
                 throw InvalidFormatError("Неверный формат числа в файле " + Quoted(m_fileName) +
                                              ", строка " + std::to_string(v.Line) + ": «" +
-                                             m_firstBadText +
-                                             "» не является целым 32-битным числом.",
+                                             v.BadText + "» не является целым 32-битным числом.",
                                          v.Line);
             }
             Field(slot, field) = v.Number;

@@ -47,11 +47,11 @@ public:
     ReadEnd ReadRecords(MeteorTable& table, std::int32_t& loadedCount, const Visitor& visitor);
 
 private:
-    // Kept small: a file's values are gathered before its records are handed out.
     struct Value {
         int Line = 0;
         std::int32_t Number = 0;
         bool Valid = false;
+        std::string BadText;  // start of the raw text of a value that does not convert
     };
 
     int NextByte();
@@ -70,8 +70,6 @@ private:
     std::size_t m_bufferEnd = 0;
     int m_line = 1;
     bool m_isDataFile = false;
-    // Reading stops at the first bad value, so only its text is ever shown.
-    std::string m_firstBadText;
 };
 
 }  // namespace trailvane

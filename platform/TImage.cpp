@@ -10,26 +10,25 @@
 #include <utility>
 
 #include "model/Errors.h"
+#include "platform/Platform.h"
 
 namespace trailvane {
 
 namespace {
 
-QString ReasonText(const QImageReader& reader, const QString& fileName) {
+QString OpenFailureReason(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists()) {
         return QStringLiteral("нет такого файла");
     }
-    if (info.isDir()) {
-        return QStringLiteral("это папка, а не файл");
-    }
-    if (!info.isFile()) {
-        return QStringLiteral("это не обычный файл");
-    }
     if (!info.isReadable()) {
         return QStringLiteral("нет прав на чтение");
     }
-    switch (reader.error()) {
+    return QStringLiteral("файл не удаётся прочитать");
+}
+
+QString DecodeFailureReason(QImageReader::ImageReaderError error) {
+    switch (error) {
         case QImageReader::DeviceError:
             return QStringLiteral("файл не удаётся прочитать");
         case QImageReader::InvalidDataError:
@@ -40,13 +39,8 @@ QString ReasonText(const QImageReader& reader, const QString& fileName) {
     }
 }
 
-// The width and height a BMP file's header claims (0 when it has no readable header).
-std::pair<qint64, qint64> DeclaredBmpSize(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {0, 0};
-    }
-    const QByteArray head = file.read(26);
+// The width and height a BMP header claims (0 when the bytes are no BMP header).
+std::pair<qint64, qint64> DeclaredBmpSize(const QByteArray& head) {
     if (head.size() < 26 || !head.startsWith("BM")) {
         return {0, 0};
     }
@@ -72,47 +66,50 @@ std::int64_t FloorDiv(__int128 numerator, __int128 divisor) {
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::LoadFromFile(const QString& fileName) {
-    QImageReader reader(fileName, "bmp");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    QImage image;
     const auto fail = [&fileName](const QString& reason) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
                                .arg(fileName, reason)
                                .toStdString());
     };
-    // Only a regular file is opened: opening a pipe waits for a writer that may never come.
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        fail(ReasonText(reader, fileName));
+    if (const std::string reason = NotARegularFileReason(ToPath(fileName)); !reason.empty()) {
+        fail(QString::fromStdString(reason));
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(OpenFailureReason(fileName));
     }
     // Qt refuses pictures beyond its size limits with the same error as a damaged file.
-    const auto [width, height] = DeclaredBmpSize(fileName);
+    const auto [width, height] = DeclaredBmpSize(file.peek(26));
     const qint64 limitBytes = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
     // Each side is at most 2^31, so their product fits; four bytes a pixel once decoded.
     if (limitBytes > 0 && width * height > limitBytes / 4) {
         fail(QStringLiteral("рисунок слишком велик (%1 × %2 точек)").arg(width).arg(height));
     }
+    QImageReader reader(&file, "bmp");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    QImage image;
     if (!reader.read(&image)) {
-        fail(ReasonText(reader, fileName));
+        fail(DecodeFailureReason(reader.error()));
     }
     // Palette and one-bit pictures cannot be painted on directly.
-    m_picture = image.convertToFormat(QImage::Format_RGB32);
+    SetPicture(image.convertToFormat(QImage::Format_RGB32));
+}
+
+void TImage::EnsurePicture() {
+    if (!m_hasPicture) {
+        QImage blank(std::max(width(), 0), std::max(height(), 0), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        SetPicture(std::move(blank));
+    }
+}
+
+void TImage::SetPicture(QImage picture) {
+    m_picture = std::move(picture);
     m_hasPicture = true;
     m_penColor = Qt::black;
     m_penPosition = {};
     update();
-}
-
-void TImage::EnsurePicture() {
-    if (m_hasPicture) {
-        return;
-    }
-    m_picture = QImage(std::max(width(), 0), std::max(height(), 0), QImage::Format_RGB32);
-    m_picture.fill(Qt::white);
-    m_hasPicture = true;
-    m_penColor = Qt::black;
-    m_penPosition = {};
 }
 
 void TImage::SetPenColor(const QColor& color) {

@@ -39,6 +39,8 @@ protected:
 
 private:
     void EnsurePicture();
+    // Every new picture, loaded or blank, starts with a black pen at (0, 0).
+    void SetPicture(QImage picture);
     void PlotLine(QPoint from, QPoint to);
 
     QImage m_picture;
