@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "model/MeteorRecord.h"
@@ -56,5 +58,12 @@ struct SharedState {
     bool HoverClearArmed = false;
     std::int32_t HoverArmedAt = 0;
 };
+
+// Slots 1..FileRecordCount of the loaded table: what the redraw and the hover search go over.
+inline std::span<const MeteorRecord> FileRecords(const SharedState& state) {
+    const auto count =
+        static_cast<std::size_t>(std::clamp(state.FileRecordCount, 0, MeteorCapacity));
+    return std::span<const MeteorRecord>(state.LoadedTable).first(count);
+}
 
 }  // namespace trailvane

@@ -2,6 +2,7 @@
 
 #include "model/Int32.h"
 #include "platform/Conversions.h"
+#include "viewer/Calendar.h"
 
 namespace trailvane {
 
@@ -17,6 +18,17 @@ double RangeDayOfYear(int position, int maximum, std::int32_t earliestDayOfYear,
                       std::int32_t latestDayOfYear) {
     const std::int32_t span = WrapSub(latestDayOfYear, earliestDayOfYear);
     return static_cast<double>(position) / static_cast<double>(maximum) * span + earliestDayOfYear;
+}
+
+void ComputeRange(SharedState& s, const RangeControls& c) {
+    s.EarliestDayOfYear = DayOfYear(s.EarliestDate.Day, s.EarliestDate.Month, c.StartLeap);
+    s.LatestDayOfYear = DayOfYear(s.LatestDate.Day, s.LatestDate.Month, c.EndLeap);
+    s.RangeStartDayOfYear =
+        RangeDayOfYear(c.StartPosition, c.StartMaximum, s.EarliestDayOfYear, s.LatestDayOfYear);
+    s.RangeStart = SplitDayOfYear(s.RangeStartDayOfYear, c.StartLeap);
+    s.RangeEndDayOfYear =
+        RangeDayOfYear(c.EndPosition, c.EndMaximum, s.EarliestDayOfYear, s.LatestDayOfYear);
+    s.RangeEnd = SplitDayOfYear(s.RangeEndDayOfYear, c.EndLeap);
 }
 
 bool AfterStart(const MeteorRecord& record, const FractionalDate& rangeStart) {

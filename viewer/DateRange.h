@@ -13,6 +13,20 @@ namespace trailvane {
 double RangeDayOfYear(int position, int maximum, std::int32_t earliestDayOfYear,
                       std::int32_t latestDayOfYear);
 
+// The slider positions and leap-year choices a range is computed from.
+struct RangeControls {
+    int StartPosition = 0;
+    int StartMaximum = 0;
+    bool StartLeap = false;
+    int EndPosition = 0;
+    int EndMaximum = 0;
+    bool EndLeap = false;
+};
+
+// Fills the day-of-year numbers of the earliest and latest dates and the range's two ends, in
+// that order; the start side uses its own leap-year choice, the end side its own.
+void ComputeRange(SharedState& state, const RangeControls& controls);
+
 bool AfterStart(const MeteorRecord& record, const FractionalDate& rangeStart);
 bool BeforeEnd(const MeteorRecord& record, const FractionalDate& rangeEnd);
 

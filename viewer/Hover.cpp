@@ -1,8 +1,5 @@
 #include "viewer/Hover.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "model/Int32.h"
 #include "platform/Conversions.h"
 
@@ -41,9 +38,7 @@ bool HoverMatches(const MeteorRecord& record, std::int32_t x, std::int32_t y) {
 }
 
 void HoverPass(SharedState& state, std::int32_t x, std::int32_t y, const HoverActions& actions) {
-    const int lastSlot = std::min(state.FileRecordCount, MeteorCapacity);
-    for (int i = 1; i <= lastSlot; ++i) {
-        const MeteorRecord& record = state.LoadedTable[static_cast<std::size_t>(i - 1)];
+    for (const MeteorRecord& record : FileRecords(state)) {
         if (HoverMatches(record, x, y)) {
             actions.Show(record);
             state.HoverClearArmed = false;

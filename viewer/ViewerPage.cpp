@@ -8,7 +8,6 @@
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"
-#include "viewer/Calendar.h"
 #include "viewer/DateRange.h"
 #include "viewer/Hover.h"
 
@@ -112,23 +111,18 @@ void TForm1::TrackBar2Change() {
 }
 
 void TForm1::ComputeRange() {
-    SharedState& s = m_state;
-    const bool startLeap = CheckBox1->isChecked();
-    const bool endLeap = CheckBox2->isChecked();
-    s.EarliestDayOfYear = DayOfYear(s.EarliestDate.Day, s.EarliestDate.Month, startLeap);
-    s.LatestDayOfYear = DayOfYear(s.LatestDate.Day, s.LatestDate.Month, endLeap);
-    s.RangeStartDayOfYear = RangeDayOfYear(TrackBar1->Position(), TrackBar1->Max(),
-                                           s.EarliestDayOfYear, s.LatestDayOfYear);
-    s.RangeStart = SplitDayOfYear(s.RangeStartDayOfYear, startLeap);
-    s.RangeEndDayOfYear = RangeDayOfYear(TrackBar2->Position(), TrackBar2->Max(),
-                                         s.EarliestDayOfYear, s.LatestDayOfYear);
-    s.RangeEnd = SplitDayOfYear(s.RangeEndDayOfYear, endLeap);
+    trailvane::ComputeRange(m_state, {
+                                         .StartPosition = TrackBar1->Position(),
+                                         .StartMaximum = TrackBar1->Max(),
+                                         .StartLeap = CheckBox1->isChecked(),
+                                         .EndPosition = TrackBar2->Position(),
+                                         .EndMaximum = TrackBar2->Max(),
+                                         .EndLeap = CheckBox2->isChecked(),
+                                     });
 }
 
 void TForm1::DrawTrailsInRange() {
-    const int lastSlot = std::min(m_state.FileRecordCount, MeteorCapacity);
-    for (int i = 1; i <= lastSlot; ++i) {
-        const MeteorRecord& r = m_state.LoadedTable[static_cast<std::size_t>(i - 1)];
+    for (const MeteorRecord& r : FileRecords(m_state)) {
         if (AfterStart(r, m_state.RangeStart) && BeforeEnd(r, m_state.RangeEnd)) {
             Image2->SetPenColor(ColorDialog1.Color());
             Image2->MoveTo(r.StartX, r.StartY);
@@ -144,18 +138,15 @@ void TForm1::Image2MouseMove() {
     }
     s.HoverMoveCount = WrapAdd(s.HoverMoveCount, 1);
     const TrailPoint pointer = PointerOnChart();
+    // The readout is repainted at once, not at the next idle moment.
+    const auto readout = [this](const QString& text) {
+        Label5->SetCaption(text);
+        Label5->repaint();
+    };
     HoverPass(s, pointer.X, pointer.Y,
               {
-                  .Show =
-                      [this](const MeteorRecord& r) {
-                          Label5->SetCaption(FromUtf8(HoverDateText(r)));
-                          Label5->repaint();
-                      },
-                  .Clear =
-                      [this] {
-                          Label5->SetCaption(QString());
-                          Label5->repaint();
-                      },
+                  .Show = [&](const MeteorRecord& r) { readout(FromUtf8(HoverDateText(r))); },
+                  .Clear = [&] { readout(QString()); },
               });
 }
 
