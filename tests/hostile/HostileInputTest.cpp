@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureCompare.h"
 #include "ScriptedInteraction.h"
 #include "app/Unit1.h"
 #include "platform/TImage.h"
@@ -222,21 +223,6 @@ bool IsRussian(const QString& text) {
     return text.contains(cyrillic);
 }
 
-// Largest difference of one colour channel; 16-bit pictures widen their channels with rounding
-// that may differ by a few steps from the reference's.
-int LargestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
-
 void ExpectPicture(Window& w, const Case& c) {
     EXPECT_TRUE(w.Errors().isEmpty()) << w.Errors().join('\n').toStdString();
     EXPECT_TRUE(w.Messages().isEmpty()) << w.Messages().join('\n').toStdString();
@@ -249,7 +235,7 @@ void ExpectPicture(Window& w, const Case& c) {
         const QImage reference = QImage(c.Reference).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(reference.isNull()) << c.Reference.toStdString();
         ASSERT_EQ(picture.size(), reference.size());
-        EXPECT_LE(LargestDifference(picture, reference), 8) << c.Reference.toStdString();
+        EXPECT_LE(testing::LargestDifference(picture, reference), 8) << c.Reference.toStdString();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/TLabel.h"
 #include "platform/TTabbedNotebook.h"
 #include "platform/TTrackBar.h"
+#include "support/PictureCompare.h"
 #include "support/ScriptedInteraction.h"
 
 namespace trailvane::testing {
@@ -32,6 +33,10 @@ inline const QString DesignDate = QStringLiteral("дд.мм");
 inline const QColor ChartGrey(40, 40, 40);
 inline const QColor White(255, 255, 255);
 inline const QColor Black(0, 0, 0);
+
+inline void Click(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton);
+}
 
 // One window per test, so every test starts from the state of a fresh run.
 struct Window {
@@ -54,10 +59,6 @@ struct Window {
         return {form.Left() + 11 + chart.x(), form.Top() + 50 + chart.y()};
     }
 };
-
-inline void Click(QWidget* control) {
-    QTest::mouseClick(control, Qt::LeftButton);
-}
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -91,6 +92,49 @@ inline QByteArray DataFileBytes(const std::vector<MeteorRecord>& records) {
     }
     return bytes;
 }
+
+// A shown window on its viewer page, with a folder for its files.
+struct ViewerWindow : Window {
+    QTemporaryDir Dir;
+
+    [[nodiscard]] bool Start() {
+        if (!Dir.isValid() || !Show()) {
+            return false;
+        }
+        ShowPage(1);
+        return form.Button4->isVisible() && form.Image2->isVisible();
+    }
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+
+    // Opens a file through the viewer's dialog (nullopt: cancels it); a colour dialog that no
+    // answer was queued for counts as cancelled.
+    void Open(std::optional<QString> path, std::optional<QColor> colour = std::nullopt) {
+        ui.QueueFile(std::move(path));
+        if (colour) {
+            ui.QueueColor(colour);
+        }
+        Click(form.Button4);
+    }
+
+    [[nodiscard]] bool OpenChart(QColor colour = ChartGrey) {
+        if (!WriteChart(Path("chart.bmp"), colour)) {
+            return false;
+        }
+        Open(Path("chart.bmp"));
+        return form.Image2->HasPicture() && !form.State().ChartPath.empty();
+    }
+
+    [[nodiscard]] bool OpenData(const std::vector<MeteorRecord>& records,
+                                std::optional<QColor> colour = std::nullopt,
+                                const QString& name = QStringLiteral("night.tvd")) {
+        if (!WriteBytes(Path(name), DataFileBytes(records))) {
+            return false;
+        }
+        Open(Path(name), colour);
+        return !form.State().DataFilePath.empty();
+    }
+};
 
 inline QColor PixelColor(const TImage* image, int x, int y) {
     return QColor(image->Picture().pixel(x, y));

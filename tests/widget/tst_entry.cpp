@@ -34,23 +34,6 @@ void TypeDate(Window& w, const QString& day, const QString& month, const QString
     QTest::keyClicks(w.form.Edit3, year);
 }
 
-// Largest difference of any colour channel between two pictures of one size, or -1.
-int LargestDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return -1;
-    }
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
-
 // The rendering a good test picture must match: its own, a sibling's that shows the same
 // picture in another encoding, or the common 24-bit one.
 QString ExpectedRendering(const QString& baseName) {

@@ -14,35 +14,7 @@ const MeteorRecord Far{400, 400, 420, 430, 1, 1, 2000};
 const QPoint OnNear(103, 104);
 const QPoint Off[] = {{300, 50}, {301, 51}, {302, 52}, {303, 53}, {304, 54}};
 
-struct HoverWindow : Window {
-    QTemporaryDir Dir;
-
-    [[nodiscard]] bool Start() {
-        if (!Dir.isValid() || !Show()) {
-            return false;
-        }
-        ShowPage(1);
-        return form.Image2->isVisible();
-    }
-
-    [[nodiscard]] bool OpenChart() {
-        if (!WriteChart(Dir.filePath("chart.bmp"))) {
-            return false;
-        }
-        ui.QueueFile(Dir.filePath("chart.bmp"));
-        Click(form.Button4);
-        return !form.State().ChartPath.empty();
-    }
-
-    [[nodiscard]] bool OpenData(const std::vector<MeteorRecord>& records) {
-        if (!WriteBytes(Dir.filePath("night.tvd"), DataFileBytes(records))) {
-            return false;
-        }
-        ui.QueueFile(Dir.filePath("night.tvd"));
-        Click(form.Button4);
-        return !form.State().DataFilePath.empty();
-    }
-
+struct HoverWindow : ViewerWindow {
     // Moves the pointer over the given chart pixel; the handler reads it from the screen.
     void HoverAt(QPoint chart) {
         ui.SetCursor(CursorFor(chart));

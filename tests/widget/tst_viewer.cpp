@@ -20,48 +20,8 @@ const std::vector<MeteorRecord> Night = {Aug12, Aug3, Jul28};
 const QColor Green(0, 200, 0);
 const QColor Red(255, 0, 0);
 
-// A window on its viewer page with a folder for its files.
-struct Viewer : Window {
-    QTemporaryDir Dir;
-
-    [[nodiscard]] bool Start() {
-        if (!Dir.isValid() || !Show()) {
-            return false;
-        }
-        ShowPage(1);
-        return form.Button4->isVisible();
-    }
-
-    QString Path(const QString& name) const { return Dir.filePath(name); }
-
-    // Opens a file through the viewer's dialog (nullopt: cancels it); a colour dialog that no
-    // answer was queued for counts as cancelled.
-    void Open(std::optional<QString> path, std::optional<QColor> colour = std::nullopt) {
-        ui.QueueFile(std::move(path));
-        if (colour) {
-            ui.QueueColor(colour);
-        }
-        Click(form.Button4);
-    }
-
-    [[nodiscard]] bool OpenChart(QColor colour = ChartGrey) {
-        if (!WriteChart(Path("chart.bmp"), colour)) {
-            return false;
-        }
-        Open(Path("chart.bmp"));
-        return form.Image2->HasPicture();
-    }
-
-    [[nodiscard]] bool OpenData(const std::vector<MeteorRecord>& records,
-                                std::optional<QColor> colour = std::nullopt,
-                                const QString& name = QStringLiteral("night.tvd")) {
-        if (!WriteBytes(Path(name), DataFileBytes(records))) {
-            return false;
-        }
-        Open(Path(name), colour);
-        return true;
-    }
-
+// The viewer page, with what these tests read off it.
+struct Viewer : ViewerWindow {
     QStringList Labels() const {
         return {form.Label1->text(), form.Label7->text(), form.Label11->text(),
                 form.Label12->text()};
