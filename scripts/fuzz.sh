@@ -14,9 +14,7 @@ main() {
     targets=("$@")
     if ((${#targets[@]} == 0)); then targets=(datafile chart); fi
     build="build-fuzz"
-    # The shared fixtures lie beside the repository, or at their usual place for a clone elsewhere.
-    fixtures=${TRAILVANE_FIXTURES:-../shared/fixtures}
-    if [[ ! -d $fixtures/bmpsuite ]]; then fixtures=/work/shared/fixtures; fi
+    fixtures=tests/fixtures
 
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
         -DTRAILVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTRAILVANE_BENCH=OFF >/dev/null

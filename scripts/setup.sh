@@ -6,7 +6,8 @@ packages=(
     g++ clang cmake make ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-    fonts-liberation
+    liberfa-dev libeigen3-dev
+    fonts-liberation qt6-translations-l10n
     xvfb xdotool x11-utils openbox imagemagick python3
     desktop-file-utils appstream dpkg-dev file
 )

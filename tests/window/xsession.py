@@ -24,12 +24,10 @@ PAGE_ORIGIN = (7, 27)
 
 
 def _fixtures():
-    # The build passes the folder; run by hand, it lies beside the repository or at its usual place.
+    # The build passes the folder; run by hand, the repository's own fixtures.
     if os.environ.get('TRAILVANE_FIXTURES'):
         return os.environ['TRAILVANE_FIXTURES']
-    beside = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                           '..', '..', '..', 'shared', 'fixtures'))
-    return beside if os.path.isdir(beside) else '/work/shared/fixtures'
+    return os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'fixtures'))
 
 
 FIXTURES = _fixtures()
