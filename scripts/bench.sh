@@ -14,9 +14,7 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 
-# Release at -O2: GCC 12 at -O3 reports a false -Wrestrict in string concatenation (GCC bug 105329),
-# which -Werror turns into a failed build.
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTRAILVANE_BENCH=ON -DBUILD_TESTING=OFF -DTRAILVANE_FUZZ=OFF -DTRAILVANE_SANITIZE=OFF
 cmake --build build-bench -j "$jobs" --target trailvane_bench trailvane_startup_probe
 

@@ -17,7 +17,7 @@ main() {
     fixtures=tests/fixtures
 
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-        -DTRAILVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTRAILVANE_BENCH=OFF >/dev/null
+        -DTRAILVANE_FUZZ=ON -DTRAILVANE_WERROR=ON -DBUILD_TESTING=OFF -DTRAILVANE_BENCH=OFF >/dev/null
     cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
     # Seeds, made afresh each run; the corpus each target grows is kept between runs.
