@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "platform/Platform.h"
+#include "platform/DesignFont.h"
+#include "platform/RunReported.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTabbedNotebook.h"

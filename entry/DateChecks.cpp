@@ -1,6 +1,6 @@
 #include "entry/DateChecks.h"
 
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
 
 namespace trailvane {
 

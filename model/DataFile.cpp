@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace trailvane {
 

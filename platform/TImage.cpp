@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "model/Errors.h"
-#include "platform/Platform.h"
+#include "base/Errors.h"
+#include "platform/QtStrings.h"
 
 namespace trailvane {
 

@@ -1,7 +1,7 @@
 #include "viewer/DateRange.h"
 
-#include "model/Int32.h"
-#include "platform/Conversions.h"
+#include "base/Int32.h"
+#include "base/Conversions.h"
 #include "viewer/Calendar.h"
 
 namespace trailvane {

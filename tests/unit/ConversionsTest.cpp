@@ -1,4 +1,4 @@
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace trailvane {
 namespace {

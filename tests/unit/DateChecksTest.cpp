@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace trailvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Int32.h"
+#include "base/Int32.h"
 #include "viewer/DateRange.h"
 
 namespace trailvane {

@@ -1,10 +1,10 @@
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
 
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace trailvane {
 

@@ -3,8 +3,8 @@
 #include "app/Unit1.h"
 #include "entry/DateChecks.h"
 #include "model/DataFile.h"
-#include "platform/Conversions.h"
-#include "platform/Platform.h"
+#include "base/Conversions.h"
+#include "platform/QtStrings.h"
 #include "platform/TImage.h"
 
 namespace trailvane {

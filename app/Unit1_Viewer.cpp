@@ -2,9 +2,9 @@
 
 #include "app/Unit1.h"
 #include "model/DataFile.h"
-#include "model/Int32.h"
-#include "platform/Conversions.h"
-#include "platform/Platform.h"
+#include "base/Int32.h"
+#include "base/Conversions.h"
+#include "platform/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"
