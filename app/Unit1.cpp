@@ -196,11 +196,8 @@ void TForm1::ShowMessage(const QString& text) {
 }
 
 TrailPoint TForm1::PointerOnChart() const {
-    // Fixed offsets from the design's frame to the charts' corner.
-    constexpr int OffsetX = 11;
-    constexpr int OffsetY = 50;
     const QPoint pointer = m_ui.CursorPos();
-    return {pointer.x() - Left() - OffsetX, pointer.y() - Top() - OffsetY};
+    return {pointer.x() - Left() - ChartOrigin.X, pointer.y() - Top() - ChartOrigin.Y};
 }
 
 }  // namespace trailvane

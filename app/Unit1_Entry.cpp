@@ -1,9 +1,10 @@
 #include <QLineEdit>
 
 #include "app/Unit1.h"
+#include "base/Conversions.h"
+#include "base/Texts.h"
 #include "entry/DateChecks.h"
 #include "model/DataFile.h"
-#include "base/Conversions.h"
 #include "platform/QtStrings.h"
 #include "platform/TImage.h"
 
@@ -15,7 +16,7 @@ void TForm1::Button1Click() {
     }
     const QString fileName = OpenDialog1.FileName();
     if (!HasFileEnding(fileName.toStdU16String(), u".bmp")) {
-        ShowMessage(QStringLiteral("Поддерживается только формат BMP"));
+        ShowMessage(FromUtf8(texts::OnlyBmp));
         return;
     }
     Image1->LoadFromFile(fileName);
@@ -40,7 +41,7 @@ void TForm1::Button3Click() {
         return;
     }
     if (m_state.EntryCount >= MeteorCapacity) {
-        ShowMessage(FromUtf8(std::string(ListFull)));
+        ShowMessage(FromUtf8(texts::ListFull(MeteorCapacity)));
         return;
     }
     const CheckedDate& date = std::get<CheckedDate>(checked);

@@ -1,9 +1,10 @@
 #include <QCheckBox>
 
 #include "app/Unit1.h"
-#include "model/DataFile.h"
-#include "base/Int32.h"
 #include "base/Conversions.h"
+#include "base/Int32.h"
+#include "base/Texts.h"
+#include "model/DataFile.h"
 #include "platform/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
@@ -12,15 +13,6 @@
 #include "viewer/Hover.h"
 
 namespace trailvane {
-
-namespace {
-
-const QString OnlyBmp = QStringLiteral("Поддерживается только формат BMP");
-const QString NoChart = QStringLiteral("Рисунок не загружен");
-const QString FileCut =
-    QStringLiteral("Файл содержит больше 1024 метеоров: загружены первые 1024.");
-
-}  // namespace
 
 void TForm1::Button4Click() {
     if (!OpenDialog2.Execute()) {
@@ -38,7 +30,7 @@ void TForm1::Button4Click() {
     }
     reader.Close();
     if (!HasFileEnding(fileName.toStdU16String(), u".bmp")) {
-        ShowMessage(OnlyBmp);
+        ShowMessage(FromUtf8(texts::OnlyBmp));
         return;
     }
     Image2->LoadFromFile(fileName);
@@ -69,13 +61,13 @@ void TForm1::ReadDataFile(DataFileReader& reader, const QString& fileName) {
     Label12->SetCaption(Label7->Caption());
     m_state.FileRecordCount = m_state.LoadedCount;
     if (end == DataFileReader::ReadEnd::CapacityReached) {
-        ShowMessage(FileCut);
+        ShowMessage(FromUtf8(texts::FileCut(MeteorCapacity)));
     }
 }
 
 void TForm1::TrackBar1Change() {
     if (m_state.ChartPath.empty()) {
-        ShowMessage(NoChart);
+        ShowMessage(FromUtf8(texts::NoChart));
         return;
     }
     TrackBar1->SetSelStart(TrackBar1->Position());
@@ -94,7 +86,7 @@ void TForm1::TrackBar1Change() {
 
 void TForm1::TrackBar2Change() {
     if (m_state.ChartPath.empty()) {
-        ShowMessage(NoChart);
+        ShowMessage(FromUtf8(texts::NoChart));
         return;
     }
     TrackBar2->SetSelStart(TrackBar1->Position());

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/Errors.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -15,7 +16,7 @@ bool IsSpace(char c) {
 }
 
 [[noreturn]] void ThrowNotANumber(std::string_view text) {
-    throw ConvertError("«" + std::string(text) + "» не является целым числом.");
+    throw ConvertError(texts::NotAWholeNumber(text));
 }
 
 }  // namespace
@@ -43,12 +44,12 @@ std::int32_t StrToInt(std::string_view text) {
         }
         magnitude = magnitude * 10 + (c - '0');
         if (magnitude > (std::int64_t{1} << 31)) {
-            throw ConvertError("«" + std::string(text) + "» выходит за пределы допустимых чисел.");
+            throw ConvertError(texts::NumberOutOfRange(text));
         }
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > INT32_MAX) {
-        throw ConvertError("«" + std::string(text) + "» выходит за пределы допустимых чисел.");
+        throw ConvertError(texts::NumberOutOfRange(text));
     }
     return static_cast<std::int32_t>(value);
 }
@@ -61,7 +62,7 @@ std::int64_t Round(double value) {
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr double Limit = 9223372036854775808.0;
     if (!std::isfinite(value) || value >= Limit || value < -Limit) {
-        throw ConvertError("Число " + FloatToStr(value) + " нельзя округлить до целого.");
+        throw ConvertError(texts::NotRoundable(FloatToStr(value)));
     }
     // The default rounding mode of the process is to nearest, halves to even.
     return static_cast<std::int64_t>(std::nearbyint(value));

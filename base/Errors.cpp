@@ -3,27 +3,29 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Texts.h"
+
 namespace trailvane {
 
 std::string SystemReason(int errorNumber) {
     switch (errorNumber) {
         case ENOENT:
-            return "нет такого файла или папки";
+            return std::string(texts::reason::NoSuchFileOrFolder);
         case EACCES:
         case EPERM:
-            return "нет прав доступа";
+            return std::string(texts::reason::NoAccess);
         case EISDIR:
-            return "это папка, а не файл";
+            return std::string(texts::reason::IsAFolder);
         case ENOTDIR:
-            return "часть пути не является папкой";
+            return std::string(texts::reason::NotAFolderOnPath);
         case ENOSPC:
-            return "на диске нет места";
+            return std::string(texts::reason::DiskFull);
         case EROFS:
-            return "файловая система только для чтения";
+            return std::string(texts::reason::ReadOnlyFileSystem);
         case ENAMETOOLONG:
-            return "слишком длинное имя";
+            return std::string(texts::reason::NameTooLong);
         case EIO:
-            return "ошибка ввода-вывода";
+            return std::string(texts::reason::InputOutput);
         default:
             return std::strerror(errorNumber);
     }
@@ -36,7 +38,7 @@ std::string NotARegularFileReason(const std::filesystem::path& path) {
         return SystemReason(EISDIR);
     }
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return "это не обычный файл";
+        return std::string(texts::reason::NotARegularFile);
     }
     return {};
 }

@@ -128,7 +128,8 @@ struct HoverCase {
         // The handler reads the pointer from the screen and takes off the window's frame and the
         // chart's place in it.
         const TForm1& form = Window->Form;
-        Window->Ui.SetCursor(QPoint(Miss.X + form.Left() + 11, Miss.Y + form.Top() + 50));
+        Window->Ui.SetCursor(QPoint(Miss.X + form.Left() + TForm1::ChartOrigin.X,
+                                    Miss.Y + form.Top() + TForm1::ChartOrigin.Y));
     }
 };
 

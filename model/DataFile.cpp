@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -20,10 +21,6 @@ constexpr std::size_t ShownTextLength = 24;
 
 bool IsBlank(int byte) {
     return byte <= 32;
-}
-
-std::string Quoted(const std::filesystem::path& fileName) {
-    return "«" + fileName.string() + "»";
 }
 
 void AppendLine(std::string& out, std::int32_t value) {
@@ -93,8 +90,7 @@ private:
 };
 
 [[noreturn]] void ThrowSaveError(const std::filesystem::path& fileName, int errorNumber) {
-    throw FileError("Не удалось сохранить файл " + Quoted(fileName) + ": " +
-                    SystemReason(errorNumber) + ".");
+    throw FileError(texts::SaveFailed(fileName.string(), SystemReason(errorNumber)));
 }
 
 mode_t NewFileMode(const std::filesystem::path& target) {
@@ -178,7 +174,7 @@ void WriteDataFile(const std::filesystem::path& fileName, const MeteorTable& tab
 
 DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std::move(fileName)) {
     const auto fail = [this](const std::string& reason) {
-        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": " + reason + ".");
+        throw FileError(texts::OpenFailed(m_fileName.string(), reason));
     };
     if (const std::string reason = NotARegularFileReason(m_fileName); !reason.empty()) {
         fail(reason);
@@ -195,8 +191,7 @@ void DataFileReader::Close() {
 }
 
 void DataFileReader::ThrowReadError() const {
-    throw FileError("Не удалось прочитать файл " + Quoted(m_fileName) + ": " + SystemReason(errno) +
-                    ".");
+    throw FileError(texts::ReadFailed(m_fileName.string(), SystemReason(errno)));
 }
 
 int DataFileReader::NextByte() {
@@ -293,9 +288,7 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
         for (int field = 0; field < FieldsPerRecord; ++field) {
             const Value& v = values[static_cast<std::size_t>(field)];
             if (!v.Valid) {
-                throw InvalidFormatError("Неверный формат числа в файле " + Quoted(m_fileName) +
-                                             ", строка " + std::to_string(v.Line) + ": «" +
-                                             v.BadText + "» не является целым 32-битным числом.",
+                throw InvalidFormatError(texts::BadValue(m_fileName.string(), v.Line, v.BadText),
                                          v.Line);
             }
             Field(slot, field) = v.Number;

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <filesystem>
-#include <string>
+#include <string_view>
 
 namespace trailvane {
 
@@ -13,8 +13,8 @@ inline std::filesystem::path ToPath(const QString& fileName) {
 }
 
 // A UTF-8 text of the Qt-free code, for a control or a box.
-inline QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
+inline QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace trailvane

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 
+#include "base/Texts.h"
 #include "platform/Interaction.h"
 
 namespace trailvane {
@@ -17,7 +18,7 @@ void RunReported(Interaction& ui, Handler&& handler) noexcept {
         } catch (const std::exception& error) {
             ui.ShowError(QString::fromUtf8(error.what()));
         } catch (...) {
-            ui.ShowError(QStringLiteral("Непредвиденная ошибка."));
+            ui.ShowError(QString::fromUtf8(texts::UnexpectedError));
         }
     } catch (...) {
         // Showing the box failed as well; the handler's changes stay and the program goes on.

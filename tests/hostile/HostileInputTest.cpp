@@ -335,7 +335,8 @@ void CheckFarTrails(Window& w) {
         w.Ui.Script.SetCursor(screen);
         emit w.Form.Image2->PointerMoved();
     };
-    hoverAt({w.Form.Left() + 11 + 100, w.Form.Top() + 50 + 100});
+    hoverAt(
+        {w.Form.Left() + TForm1::ChartOrigin.X + 100, w.Form.Top() + TForm1::ChartOrigin.Y + 100});
     EXPECT_EQ(w.Form.Label5->Caption(), QStringLiteral("12.8.2003"));
     for (const QPoint far : {QPoint(2000000000, -2000000000), QPoint(-2000000000, 2000000000),
                              QPoint(2000000000, 2000000000), QPoint(-2000000000, -2000000000)}) {

@@ -56,7 +56,8 @@ struct Window {
 
     // The screen position that maps onto the given chart pixel.
     QPoint CursorFor(QPoint chart) const {
-        return {form.Left() + 11 + chart.x(), form.Top() + 50 + chart.y()};
+        return {form.Left() + TForm1::ChartOrigin.X + chart.x(),
+                form.Top() + TForm1::ChartOrigin.Y + chart.y()};
     }
 };
 
