@@ -185,9 +185,9 @@ int TForm1::Height() const {
 }
 
 void TForm1::FormCreate() {
-    m_state.MarkingEnd = false;
-    m_state.EntryCount = 0;
-    m_state.HoverMoveCount = 0;
+    m_state.Entry.MarkingEnd = false;
+    m_state.Entry.EntryCount = 0;
+    m_state.Hover.HoverMoveCount = 0;
     TrackBar2->SetPosition(TrackBar2->Max());
 }
 

@@ -123,7 +123,7 @@ struct ViewerWindow : Window {
             return false;
         }
         Open(Path("chart.bmp"));
-        return form.Image2->HasPicture() && !form.State().ChartPath.empty();
+        return form.Image2->HasPicture() && !form.State().Loaded.ChartPath.empty();
     }
 
     [[nodiscard]] bool OpenData(const std::vector<MeteorRecord>& records,
@@ -133,7 +133,7 @@ struct ViewerWindow : Window {
             return false;
         }
         Open(Path(name), colour);
-        return !form.State().DataFilePath.empty();
+        return !form.State().Loaded.DataFilePath.empty();
     }
 };
 
