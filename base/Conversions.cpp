@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/Errors.h"
+#include "base/NumberParser.h"
 #include "base/Texts.h"
 
 namespace trailvane {
@@ -13,10 +14,6 @@ namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
-}
-
-[[noreturn]] void ThrowNotANumber(std::string_view text) {
-    throw ConvertError(texts::NotAWholeNumber(text));
 }
 
 }  // namespace
@@ -29,29 +26,19 @@ std::int32_t StrToInt(std::string_view text) {
     while (!digits.empty() && IsSpace(digits.back())) {
         digits.remove_suffix(1);
     }
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty()) {
-        ThrowNotANumber(text);
-    }
-    std::int64_t magnitude = 0;
+    NumberParser number;
     for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            ThrowNotANumber(text);
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > (std::int64_t{1} << 31)) {
+        number.Add(c);
+    }
+    switch (number.Outcome()) {
+        case NumberParser::Result::Number:
+            return number.Value();
+        case NumberParser::Result::OutOfRange:
             throw ConvertError(texts::NumberOutOfRange(text));
-        }
+        case NumberParser::Result::NotANumber:
+            break;
     }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT32_MAX) {
-        throw ConvertError(texts::NumberOutOfRange(text));
-    }
-    return static_cast<std::int32_t>(value);
+    throw ConvertError(texts::NotAWholeNumber(text));
 }
 
 std::string IntToStr(std::int64_t value) {

@@ -31,16 +31,4 @@ std::string SystemReason(int errorNumber) {
     }
 }
 
-std::string NotARegularFileReason(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) {
-        return SystemReason(EISDIR);
-    }
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return std::string(texts::reason::NotARegularFile);
-    }
-    return {};
-}
-
 }  // namespace trailvane

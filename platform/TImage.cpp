@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/Errors.h"
+#include "base/Files.h"
 #include "base/Texts.h"
 #include "platform/QtStrings.h"
 
