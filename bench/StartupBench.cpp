@@ -15,7 +15,7 @@
 #include "app/Unit1.h"
 #include "bench/Bench.h"
 #include "bench/FirstPaint.h"
-#include "tests/support/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 extern char** environ;
 
@@ -50,7 +50,7 @@ void ProcessStart(benchmark::State& state, const char* mode) {
 }
 
 void WindowStart(benchmark::State& state, bool bare) {
-    trailvane::testing::ScriptedInteraction ui;
+    trailvane::support::ScriptedInteraction ui;
     for (auto _ : state) {
         std::unique_ptr<QWidget> window;
         if (bare) {

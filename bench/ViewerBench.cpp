@@ -11,7 +11,7 @@
 #include "bench/Bench.h"
 #include "bench/Fixtures.h"
 #include "platform/TLabel.h"
-#include "tests/support/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 #include "viewer/DateRange.h"
 #include "viewer/Hover.h"
 
@@ -19,7 +19,7 @@ namespace trailvane::bench {
 
 namespace {
 
-using trailvane::testing::ScriptedInteraction;
+using trailvane::support::ScriptedInteraction;
 
 // A window with a chart and 1024 trails opened on the viewer page, as a user would: the chart
 // through Button4, then the data file through Button4 with a colour chosen.

@@ -9,7 +9,7 @@
 
 #include "platform/Interaction.h"
 
-namespace trailvane::testing {
+namespace trailvane::support {
 
 // Answers the handlers' dialogs from a script and records every box shown, so tests drive the real
 // window without modal dialogs. An unscripted dialog counts as cancelled.
@@ -66,4 +66,4 @@ private:
     QPoint m_cursor;
 };
 
-}  // namespace trailvane::testing
+}  // namespace trailvane::support

@@ -1,10 +1,10 @@
 // The entry page driven as the observer does: opening charts, marking trails by double-clicks,
 // adding meteors with their dates and saving the list.
 
-#include "WidgetSupport.h"
+#include "support/WidgetSupport.h"
 
 using namespace trailvane;
-using namespace trailvane::testing;
+using namespace trailvane::support;
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "support/PictureCompare.h"
 #include "support/ScriptedInteraction.h"
 
-namespace trailvane::testing {
+namespace trailvane::support {
 
 inline const QString OnlyBmp = QStringLiteral("Поддерживается только формат BMP");
 inline const QString NoChart = QStringLiteral("Рисунок не загружен");
@@ -166,7 +166,7 @@ inline int CountPixels(const QImage& image, QColor colour) {
     return count;
 }
 
-}  // namespace trailvane::testing
+}  // namespace trailvane::support
 
 Q_DECLARE_METATYPE(trailvane::MeteorRecord)
 Q_DECLARE_METATYPE(std::vector<trailvane::MeteorRecord>)
