@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first painted window, next to a bare QWidget of the same size: once as whole
 // processes (library loading, application object, window, first paint) and once inside this
 // process (building and painting the window only).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's two hot paths through the real window: a slider change, which reloads the chart and
 // draws every trail in range, and a pointer movement, which runs the hover test over every trail.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and large inputs, chosen through the dialogs and opened by the window's real handlers.
 // Every case must end either in a sound result or in one clear error box, in Russian, that names
 // the file; never in a crash, a hang or memory that grows with the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry page driven as the observer does: opening charts, marking trails by double-clicks,
 // adding meteors with their dates and saving the list.
 

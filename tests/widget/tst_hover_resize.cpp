@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hover readout under real pointer movements over the viewer's chart, and the layout of the
 // right-hand column when the window is resized.
 

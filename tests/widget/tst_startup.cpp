@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it opens: every control in its place, the start state, the sliders, the dialogs
 // and the two overlapping leap-year check boxes.
 
