@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/Showers.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "analysis/AnalysisErrors.h"
+#include "analysis/NumberText.h"
+
+namespace trailvane {
+
+namespace detail {
+extern const std::string_view ShowerText;
+}  // namespace detail
+
+namespace {
+
+constexpr double Degree = ERFA_DD2R;
+// The Sun's mean motion in ecliptic longitude, degrees a day.
+constexpr double SunDegreesPerDay = 360.0 / 365.2422;
+
+constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+int DayKey(DayMonth day) {
+    return day.Month * 100 + day.Day;
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+Eigen::Vector3d UnitVector(SkyPoint sky) {
+    double c[3];
+    eraS2c(sky.Ra * Degree, sky.Dec * Degree, c);
+    return {c[0], c[1], c[2]};
+}
+
+}  // namespace
+
+bool InDayRange(DayMonth day, DayMonth from, DayMonth to) {
+    const int key = DayKey(day);
+    if (DayKey(from) <= DayKey(to)) {
+        return key >= DayKey(from) && key <= DayKey(to);
+    }
+    return key >= DayKey(from) || key <= DayKey(to);
+}
+
+std::string_view BuiltInShowerText() {
+    return detail::ShowerText;
+}
+
+const ShowerTable& BuiltInShowers() {
+    static const ShowerTable table = ParseShowerTable(BuiltInShowerText());
+    return table;
+}
+
+ShowerTable ParseShowerTable(std::string_view text) {
+    ShowerTable table;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNumber;
+        const auto fail = [&](const std::string& why) {
+            return ShowerTableError("Таблица потоков, строка " + std::to_string(lineNumber) + ": " +
+                                    why);
+        };
+        if (const auto hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        line = Trim(line);
+        if (line.empty()) {
+            continue;
+        }
+        std::vector<std::string> fields;
+        while (true) {
+            const auto bar = line.find('|');
+            fields.emplace_back(Trim(line.substr(0, bar)));
+            if (bar == std::string_view::npos) {
+                break;
+            }
+            line = line.substr(bar + 1);
+        }
+        if (fields.size() != 13) {
+            throw fail("нужно 13 полей через «|», а их " + std::to_string(fields.size()) + ".");
+        }
+        const auto number = [&](std::size_t at) {
+            const std::optional<double> value = ParseNumber(fields[at]);
+            if (!value) {
+                throw fail("«" + fields[at] + "» не является числом.");
+            }
+            return *value;
+        };
+        const auto date = [&](std::size_t at) {
+            const std::string& field = fields[at];
+            const auto dot = field.find('.');
+            const std::optional<double> day = ParseNumber(field.substr(0, dot));
+            const std::optional<double> month =
+                dot == std::string::npos ? std::nullopt : ParseNumber(field.substr(dot + 1));
+            if (!day || !month || *month < 1 || *month > 12 || *day < 1 ||
+                *day > DaysInMonth[static_cast<std::size_t>(*month) - 1] ||
+                *day != std::floor(*day) || *month != std::floor(*month)) {
+                throw fail("«" + field + "» не является датой вида Д.М.");
+            }
+            return DayMonth{static_cast<int>(*day), static_cast<int>(*month)};
+        };
+        Shower shower;
+        shower.Code = fields[0];
+        shower.Name = fields[1];
+        shower.RussianName = fields[2];
+        const bool codeLetters = shower.Code.size() >= 2 && shower.Code.size() <= 4 &&
+                                 std::all_of(shower.Code.begin(), shower.Code.end(), [](char c) {
+                                     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                                 });
+        if (!codeLetters || shower.Name.empty() || shower.RussianName.empty()) {
+            throw fail(
+                "код потока должен состоять из 2-4 заглавных латинских букв или цифр, "
+                "а названия не могут быть пустыми.");
+        }
+        shower.ActiveFrom = date(3);
+        shower.ActiveTo = date(4);
+        shower.Maximum = date(5);
+        shower.MaximumLongitude = number(6);
+        shower.Radiant = {number(7), number(8)};
+        shower.DriftRa = number(9);
+        shower.DriftDec = number(10);
+        shower.Speed = number(11);
+        if (fields[12] != "var") {
+            const double zhr = number(12);
+            if (zhr < 0 || zhr > 100000 || zhr != std::floor(zhr)) {
+                throw fail("ZHR должно быть целым числом или «var».");
+            }
+            shower.Zhr = static_cast<int>(zhr);
+        }
+        if (std::abs(shower.Radiant.Dec) > 90.0) {
+            throw fail("склонение радианта должно быть от -90 до 90 градусов.");
+        }
+        table.push_back(std::move(shower));
+    }
+    return table;
+}
+
+std::optional<double> SolarLongitude(int year, int month, int day) {
+    double djm0 = 0.0;
+    double djm = 0.0;
+    if (eraCal2jd(year, month, day, &djm0, &djm) != 0) {
+        return std::nullopt;
+    }
+    double heliocentric[2][3];
+    double barycentric[2][3];
+    // A status of 1 only warns that the date is outside 1900-2100, where the series is less exact.
+    eraEpv00(djm0, djm, heliocentric, barycentric);
+    double toEcliptic[3][3];
+    eraEcm06(ERFA_DJ00, 0.0, toEcliptic);
+    double sun[3] = {-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]};
+    double ecliptic[3];
+    eraRxp(toEcliptic, sun, ecliptic);
+    return eraAnp(std::atan2(ecliptic[1], ecliptic[0])) / Degree;
+}
+
+bool IsActive(const Shower& shower, DayMonth day) {
+    return InDayRange(day, shower.ActiveFrom, shower.ActiveTo);
+}
+
+SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day) {
+    const std::optional<double> longitude = SolarLongitude(year, month, day);
+    if (!longitude) {
+        return shower.Radiant;
+    }
+    const double days =
+        std::remainder(*longitude - shower.MaximumLongitude, 360.0) / SunDegreesPerDay;
+    const double ra = std::fmod(shower.Radiant.Ra + shower.DriftRa * days + 720.0, 360.0);
+    const double dec = std::clamp(shower.Radiant.Dec + shower.DriftDec * days, -90.0, 90.0);
+    return {ra, dec};
+}
+
+double EffectiveRadiantDiameter(double distance) {
+    constexpr std::array<std::pair<double, double>, 4> Points{
+        {{15.0, 14.0}, {30.0, 17.0}, {50.0, 20.0}, {70.0, 23.0}}};
+    if (distance <= Points.front().first) {
+        return Points.front().second;
+    }
+    for (std::size_t i = 1; i < Points.size(); ++i) {
+        if (distance <= Points[i].first) {
+            const auto [d0, w0] = Points[i - 1];
+            const auto [d1, w1] = Points[i];
+            return w0 + (w1 - w0) * (distance - d0) / (d1 - d0);
+        }
+    }
+    return Points.back().second;
+}
+
+Association Associate(const SkyTrail& trail, int year, int month, int day,
+                      const ShowerTable& showers) {
+    Association best;
+    const Eigen::Vector3d middle = (trail.Start + trail.End).normalized();
+    for (const Shower& shower : showers) {
+        if (!IsActive(shower, {day, month})) {
+            continue;
+        }
+        const Eigen::Vector3d radiant = UnitVector(RadiantOnDate(shower, year, month, day));
+        if (!LiesBehindStart(trail, radiant)) {
+            continue;
+        }
+        const double miss = MissAngle(trail, radiant);
+        const double distance =
+            std::atan2(radiant.cross(middle).norm(), radiant.dot(middle)) / Degree;
+        if (miss <= EffectiveRadiantDiameter(distance) / 2.0 &&
+            (best.Match == nullptr || miss < best.Miss)) {
+            best = {&shower, miss};
+        }
+    }
+    return best;
+}
+
+}  // namespace trailvane
