@@ -49,7 +49,8 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         }
         trails.push_back(TrailOnSky(record, calibration, size));
         const Association association =
-            Associate(trails.back(), record.Year, record.Month, record.Day, showers);
+            Associate(trails.back(), {record.Day, record.Month},
+                      SolarLongitude(record.Year, record.Month, record.Day), showers);
         night.Meteors.push_back(
             {static_cast<int>(i) + 1, record, association.Match, association.Miss});
     }

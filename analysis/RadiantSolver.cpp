@@ -103,7 +103,7 @@ RadiantSolution SolveRadiant(std::span<const SkyTrail> trails) {
                 "ней не определяется.");
         }
         const Eigen::Vector3d next = eigen.Vectors.col(0);
-        const bool settled = iteration > 0 && std::abs(next.dot(radiant)) > 1.0 - 1e-15;
+        const bool settled = iteration > 0 && std::abs(next.dot(radiant)) > 1.0 - 1e-14;
         radiant = next;
         solution.Iterations = iteration + 1;
 

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "analysis/AnalysisErrors.h"
@@ -26,6 +29,22 @@ constexpr double SunDegreesPerDay = 360.0 / 365.2422;
 
 constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
+// The rotation from ICRS to the mean ecliptic and equinox of J2000, made once.
+const Eigen::Matrix3d& EclipticJ2000() {
+    static const Eigen::Matrix3d matrix = [] {
+        double m[3][3];
+        eraEcm06(ERFA_DJ00, 0.0, m);
+        Eigen::Matrix3d rotation;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                rotation(i, j) = m[i][j];
+            }
+        }
+        return rotation;
+    }();
+    return matrix;
+}
+
 int DayKey(DayMonth day) {
     return day.Month * 100 + day.Day;
 }
@@ -43,6 +62,23 @@ Eigen::Vector3d UnitVector(SkyPoint sky) {
     double c[3];
     eraS2c(sky.Ra * Degree, sky.Dec * Degree, c);
     return {c[0], c[1], c[2]};
+}
+
+// The Sun's longitude at 0h TT of the date from ERFA's Earth series; empty for a date that is not
+// real.
+std::optional<double> ComputeSolarLongitude(int year, int month, int day) {
+    double djm0 = 0.0;
+    double djm = 0.0;
+    if (eraCal2jd(year, month, day, &djm0, &djm) != 0) {
+        return std::nullopt;
+    }
+    double heliocentric[2][3];
+    double barycentric[2][3];
+    // A status of 1 only warns that the date is outside 1900-2100, where the series is less exact.
+    eraEpv00(djm0, djm, heliocentric, barycentric);
+    const Eigen::Vector3d sun(-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]);
+    const Eigen::Vector3d ecliptic = EclipticJ2000() * sun;
+    return eraAnp(std::atan2(ecliptic.y(), ecliptic.x())) / Degree;
 }
 
 }  // namespace
@@ -152,29 +188,28 @@ ShowerTable ParseShowerTable(std::string_view text) {
 }
 
 std::optional<double> SolarLongitude(int year, int month, int day) {
-    double djm0 = 0.0;
-    double djm = 0.0;
-    if (eraCal2jd(year, month, day, &djm0, &djm) != 0) {
-        return std::nullopt;
+    // ERFA's Earth series takes a tenth of a millisecond, and a night's dates come back at every
+    // recomputation: each date is worked out once per process.
+    static std::mutex guard;
+    static std::map<std::tuple<int, int, int>, std::optional<double>> known;
+    const auto key = std::make_tuple(year, month, day);
+    {
+        const std::lock_guard lock(guard);
+        if (const auto it = known.find(key); it != known.end()) {
+            return it->second;
+        }
     }
-    double heliocentric[2][3];
-    double barycentric[2][3];
-    // A status of 1 only warns that the date is outside 1900-2100, where the series is less exact.
-    eraEpv00(djm0, djm, heliocentric, barycentric);
-    double toEcliptic[3][3];
-    eraEcm06(ERFA_DJ00, 0.0, toEcliptic);
-    double sun[3] = {-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]};
-    double ecliptic[3];
-    eraRxp(toEcliptic, sun, ecliptic);
-    return eraAnp(std::atan2(ecliptic[1], ecliptic[0])) / Degree;
+    const std::optional<double> longitude = ComputeSolarLongitude(year, month, day);
+    const std::lock_guard lock(guard);
+    known.emplace(key, longitude);
+    return longitude;
 }
 
 bool IsActive(const Shower& shower, DayMonth day) {
     return InDayRange(day, shower.ActiveFrom, shower.ActiveTo);
 }
 
-SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day) {
-    const std::optional<double> longitude = SolarLongitude(year, month, day);
+SkyPoint RadiantAtLongitude(const Shower& shower, std::optional<double> longitude) {
     if (!longitude) {
         return shower.Radiant;
     }
@@ -183,6 +218,10 @@ SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day) {
     const double ra = std::fmod(shower.Radiant.Ra + shower.DriftRa * days + 720.0, 360.0);
     const double dec = std::clamp(shower.Radiant.Dec + shower.DriftDec * days, -90.0, 90.0);
     return {ra, dec};
+}
+
+SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day) {
+    return RadiantAtLongitude(shower, SolarLongitude(year, month, day));
 }
 
 double EffectiveRadiantDiameter(double distance) {
@@ -201,15 +240,15 @@ double EffectiveRadiantDiameter(double distance) {
     return Points.back().second;
 }
 
-Association Associate(const SkyTrail& trail, int year, int month, int day,
+Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
                       const ShowerTable& showers) {
     Association best;
     const Eigen::Vector3d middle = (trail.Start + trail.End).normalized();
     for (const Shower& shower : showers) {
-        if (!IsActive(shower, {day, month})) {
+        if (!IsActive(shower, day)) {
             continue;
         }
-        const Eigen::Vector3d radiant = UnitVector(RadiantOnDate(shower, year, month, day));
+        const Eigen::Vector3d radiant = UnitVector(RadiantAtLongitude(shower, solarLongitude));
         if (!LiesBehindStart(trail, radiant)) {
             continue;
         }

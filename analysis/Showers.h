@@ -58,8 +58,12 @@ std::optional<double> SolarLongitude(int year, int month, int day);
 // True when the shower is active on the day, its activity possibly crossing the new year.
 bool IsActive(const Shower& shower, DayMonth day);
 
-// The shower's radiant on the date, moved by its daily drift from the maximum (days counted by
-// solar longitude, so the year does not matter); the maximum's radiant when the date is not real.
+// The shower's radiant when the Sun stands at the given longitude, moved by its daily drift from
+// the maximum (days counted by solar longitude, so the year does not matter); the maximum's
+// radiant without a longitude.
+SkyPoint RadiantAtLongitude(const Shower& shower, std::optional<double> solarLongitude);
+
+// The same on a calendar date, at 0h.
 SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day);
 
 // The IMO's effective radiant diameter in degrees for a meteor at distance D degrees from the
@@ -72,9 +76,10 @@ struct Association {
     double Miss = 0.0;              // degrees between the backward extension and the radiant
 };
 
-// The active shower whose radiant on the date lies behind the trail's start, within half the
-// effective diameter of its great circle; the smallest miss wins. Sporadic when none does.
-Association Associate(const SkyTrail& trail, int year, int month, int day,
+// The shower active on the day whose radiant, at the Sun's longitude of the date, lies behind the
+// trail's start, within half the effective diameter of its great circle; the smallest miss wins.
+// Sporadic when none does. The longitude is passed in because a night's meteors share few dates.
+Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
                       const ShowerTable& showers);
 
 }  // namespace trailvane

@@ -185,8 +185,9 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
             const MeteorRecord& record = meteor.Record;
             const SkyTrail trail = TrailOnSky(record, plan.Calibration, plan.Size);
             const bool labelled =
-                Associate(trail, record.Year, record.Month, record.Day, onlyPerseids).Match !=
-                nullptr;
+                Associate(trail, {record.Day, record.Month},
+                          SolarLongitude(record.Year, record.Month, record.Day), onlyPerseids)
+                    .Match != nullptr;
             if (meteor.FromShower) {
                 ++showerTotal;
                 showerFound += labelled ? 1 : 0;
@@ -218,12 +219,15 @@ TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
             .eval();
     };
     const SkyTrail away{along(20.0), along(28.0)};
-    const Association match = Associate(away, 2025, 8, 12, table);
+    const auto onDate = [&](const SkyTrail& trail, int month, int day) {
+        return Associate(trail, {day, month}, SolarLongitude(2025, month, day), table);
+    };
+    const Association match = onDate(away, 8, 12);
     ASSERT_NE(match.Match, nullptr);
     EXPECT_EQ(match.Match->Code, "PER");
     EXPECT_NEAR(match.Miss, 0.0, 1e-6);
-    EXPECT_EQ(Associate({along(28.0), along(20.0)}, 2025, 8, 12, table).Match, nullptr);
-    EXPECT_EQ(Associate(away, 2025, 9, 12, table).Match, nullptr);
+    EXPECT_EQ(onDate({along(28.0), along(20.0)}, 8, 12).Match, nullptr);
+    EXPECT_EQ(onDate(away, 9, 12).Match, nullptr);
     // Just inside and just outside half the effective diameter at this distance.
     const double half = EffectiveRadiantDiameter(24.0) / 2.0;
     // Turning the trail by t about its middle, 24° from the radiant, misses it by
@@ -233,8 +237,8 @@ TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
         const Eigen::AngleAxisd rotation(turn, along(24.0));
         return SkyTrail{rotation * away.Start, rotation * away.End};
     };
-    EXPECT_NE(Associate(tilted(half - 0.2), 2025, 8, 12, table).Match, nullptr);
-    EXPECT_EQ(Associate(tilted(half + 0.2), 2025, 8, 12, table).Match, nullptr);
+    EXPECT_NE(onDate(tilted(half - 0.2), 8, 12).Match, nullptr);
+    EXPECT_EQ(onDate(tilted(half + 0.2), 8, 12).Match, nullptr);
 }
 
 }  // namespace
