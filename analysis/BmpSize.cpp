@@ -7,7 +7,9 @@
 #include <fstream>
 #include <limits>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
+#include "base/Files.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -35,10 +37,12 @@ ChartSize ReadBmpSize(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!refusal.empty() || !in) {
         const std::string reason = refusal.empty() ? SystemReason(errno) : refusal;
-        throw FileError("Не удалось открыть карту " + file.string() + ": " + reason + ".");
+        throw FileError(texts::OpenFailed(file.string(), reason));
     }
-    const auto notBmp = [&](const std::string& why) {
-        return PictureError("Карта " + file.string() + " не является рисунком BMP: " + why + ".");
+    // The particular fault matters less to the observer than that the file is no chart.
+    const auto notBmp = [&](const std::string&) {
+        return PictureError(
+            texts::PictureOpenFailed(file.string(), texts::reason::NotBmpOrDamaged));
     };
     // File header (14 bytes), then the size of the information header and the two sides.
     std::array<unsigned char, 26> bytes{};

@@ -7,7 +7,6 @@
 #include <Eigen/Dense>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,6 +14,9 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/NumberText.h"
+#include "base/Errors.h"
+#include "base/Files.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -301,42 +303,17 @@ ChartCalibration ReadCalibration(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!refusal.empty() || !in) {
         const std::string reason = refusal.empty() ? SystemReason(errno) : refusal;
-        throw FileError("Не удалось открыть файл калибровки " + file.string() + ": " + reason +
-                        ".");
+        throw FileError(texts::OpenFailed(file.string(), reason));
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        throw FileError("Не удалось прочитать файл калибровки " + file.string() + ".");
+        throw FileError(texts::ReadFailed(file.string(), texts::reason::InputOutput));
     }
     return ParseCalibration(text, file.string());
 }
 
 void WriteCalibration(const std::filesystem::path& file, const ChartCalibration& calibration) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    const std::string text = FormatCalibration(calibration);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out << text;
-            out.flush();
-        }
-        if (!out) {
-            const int error = errno;
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw FileError("Не удалось записать файл калибровки " + file.string() + ": " +
-                            SystemReason(error) + ".");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw FileError("Не удалось записать файл калибровки " + file.string() + ": " +
-                        SystemReason(error.value()) + ".");
-    }
+    ReplaceFileContents(file, FormatCalibration(calibration));
 }
 
 }  // namespace trailvane

@@ -9,10 +9,11 @@
 
 #include "analysis/BmpSize.h"
 #include "analysis/Night.h"
+#include "base/Errors.h"
+#include "base/Texts.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "model/DataFile.h"
-#include "model/Errors.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ std::vector<trailvane::MeteorRecord> ReadRecords(const std::filesystem::path& fi
     std::int32_t count = 0;
     if (reader.ReadRecords(*table, count, {}) ==
         trailvane::DataFileReader::ReadEnd::CapacityReached) {
-        std::fprintf(stderr, "Файл содержит больше %d метеоров: учтены первые %d.\n",
-                     trailvane::MeteorCapacity, trailvane::MeteorCapacity);
+        std::fprintf(stderr, "%s\n", trailvane::texts::FileCut(trailvane::MeteorCapacity).c_str());
     }
     return {table->begin(), table->begin() + count};
 }

@@ -204,7 +204,10 @@ TEST_F(CalibrationFile, KeepsEveryValueThroughWritingAndReading) {
     EXPECT_EQ(back.CentrePixel->X, 300.5);
     EXPECT_EQ(back.CentrePixel->Y, 200.0);
     EXPECT_FALSE(back.EastLeft);
-    EXPECT_FALSE(std::filesystem::exists(Folder() / "night chart.cal.tmp"));
+    // Nothing but the calibration file is left beside the chart.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()),
+                            std::filesystem::directory_iterator()),
+              1);
 
     // The shortest file: centre and scale; the rest takes its defaults.
     WriteBytes(file, "# sample chart\ncentre 40 +50\r\nscale 430  # px\n");
@@ -277,7 +280,7 @@ TEST_F(ChartSizeTest, AgreesWithQtOnEveryGoodBmpAndRefusesOtherFiles) {
         ReadBmpSize(Folder() / "chart.bmp");
         ADD_FAILURE() << "a data file read as a chart";
     } catch (const PictureError& error) {
-        EXPECT_NE(std::string(error.what()).find("не является рисунком BMP"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("это не рисунок BMP"), std::string::npos);
     }
     WriteBytes(Folder() / "short.bmp", "BM\x10");
     EXPECT_THROW(ReadBmpSize(Folder() / "short.bmp"), PictureError);

@@ -69,7 +69,7 @@ with tempfile.TemporaryDirectory() as folder:
         ("bad value", [str(bad_value), "--chart", chart, *typed], 1, "строка 3"),
         ("not a data file", [str(not_data), "--chart", chart, *typed], 1,
          "не является файлом данных"),
-        ("chart not a BMP", [data, "--chart", data, *typed], 1, "не является рисунком BMP"),
+        ("chart not a BMP", [data, "--chart", data, *typed], 1, "это не рисунок BMP"),
         ("broken calibration", [data, "--chart", chart, "--calibration",
                                 str(broken_calibration)], 1, "строка 2"),
         ("one usable trail", [str(one_trail), "--chart", chart, *typed], 1,
