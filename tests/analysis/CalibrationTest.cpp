@@ -13,17 +13,17 @@
 #include <random>
 
 #include "SyntheticNight.h"
-#include "TempFolder.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/BmpSize.h"
 #include "analysis/Calibration.h"
+#include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
 
-using testing::Separation;
-using testing::TempFolderTest;
-using testing::WriteBytes;
+using support::Separation;
+using support::TempFolderTest;
+using support::WriteBytes;
 
 const ChartSize SampleSize{641, 481};
 

@@ -14,10 +14,10 @@
 namespace trailvane {
 namespace {
 
-using testing::MakeNight;
-using testing::NightPlan;
-using testing::Records;
-using testing::Separation;
+using support::MakeNight;
+using support::NightPlan;
+using support::Records;
+using support::Separation;
 
 ChartCalibration SampleCalibration() {
     ChartCalibration calibration;

@@ -56,7 +56,7 @@ TEST(SampleNight, PerseidRadiantBetweenElevenAndThirteenAugust) {
     const ChartSize size = ReadBmpSize(Sky / "perseids-chart.bmp");
     const NightAnalysis night = AnalyseNight(SampleRecords(), SampleCalibration(), size,
                                              DayWindow{{11, 8}, {13, 8}}, BuiltInShowers());
-    const double error = testing::Separation(night.Radiant.Sky, {48.2, 58.1});
+    const double error = support::Separation(night.Radiant.Sky, {48.2, 58.1});
     RecordProperty("radiant_error", std::to_string(error));
     EXPECT_LT(error, 1.0);
     EXPECT_NEAR(night.RadiantPixel.X, 288.0, 8.0);

@@ -16,9 +16,9 @@
 namespace trailvane {
 namespace {
 
-using testing::MakeNight;
-using testing::NightPlan;
-using testing::Separation;
+using support::MakeNight;
+using support::NightPlan;
+using support::Separation;
 
 const Shower& Find(const std::string& code) {
     for (const Shower& shower : BuiltInShowers()) {
@@ -211,7 +211,7 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
 TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
     const Shower& perseids = Find("PER");
     const ShowerTable table{perseids};
-    const Eigen::Vector3d radiant = testing::Unit(RadiantOnDate(perseids, 2025, 8, 12));
+    const Eigen::Vector3d radiant = support::Unit(RadiantOnDate(perseids, 2025, 8, 12));
     // A trail 20° from the radiant, flying away from it.
     const Eigen::Vector3d axis = radiant.unitOrthogonal();
     const auto along = [&](double degrees) {

@@ -13,7 +13,7 @@
 #include "analysis/Calibration.h"
 #include "model/MeteorRecord.h"
 
-namespace trailvane::testing {
+namespace trailvane::support {
 
 inline Eigen::Vector3d Unit(SkyPoint sky) {
     double c[3];
@@ -118,4 +118,4 @@ inline std::vector<MeteorRecord> Records(const std::vector<SyntheticMeteor>& nig
     return records;
 }
 
-}  // namespace trailvane::testing
+}  // namespace trailvane::support
