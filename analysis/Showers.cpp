@@ -243,7 +243,6 @@ double EffectiveRadiantDiameter(double distance) {
 Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
                       const ShowerTable& showers) {
     Association best;
-    const Eigen::Vector3d middle = (trail.Start + trail.End).normalized();
     for (const Shower& shower : showers) {
         if (!IsActive(shower, day)) {
             continue;
@@ -253,8 +252,9 @@ Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double>
             continue;
         }
         const double miss = MissAngle(trail, radiant);
+        // The IMO measures a meteor's radiant distance from its beginning point.
         const double distance =
-            std::atan2(radiant.cross(middle).norm(), radiant.dot(middle)) / Degree;
+            std::atan2(radiant.cross(trail.Start).norm(), radiant.dot(trail.Start)) / Degree;
         if (miss <= EffectiveRadiantDiameter(distance) / 2.0 &&
             (best.Match == nullptr || miss < best.Miss)) {
             best = {&shower, miss};

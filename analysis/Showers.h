@@ -66,8 +66,8 @@ SkyPoint RadiantAtLongitude(const Shower& shower, std::optional<double> solarLon
 // The same on a calendar date, at 0h.
 SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day);
 
-// The IMO's effective radiant diameter in degrees for a meteor at distance D degrees from the
-// radiant: 14° at 15°, 17° at 30°, 20° at 50°, 23° at 70°, linear between, held at the ends.
+// The IMO's effective radiant diameter in degrees for a meteor whose beginning lies D degrees from
+// the radiant: 14° at 15°, 17° at 30°, 20° at 50°, 23° at 70°, linear between, held at the ends.
 double EffectiveRadiantDiameter(double distance);
 
 // Which shower a meteor belongs to.
@@ -77,7 +77,8 @@ struct Association {
 };
 
 // The shower active on the day whose radiant, at the Sun's longitude of the date, lies behind the
-// trail's start, within half the effective diameter of its great circle; the smallest miss wins.
+// trail's start, within half the effective diameter (at the start's distance from the radiant) of
+// its great circle; the smallest miss wins.
 // Sporadic when none does. The longitude is passed in because a night's meteors share few dates.
 Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
                       const ShowerTable& showers);

@@ -204,7 +204,10 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
     EXPECT_GE(found, 0.90);
     // A random direction passes within half the IMO diameter of a radiant 15-40° away, behind
     // the start, about once in eight (asin(sin m / sin D) / 180°); trails that would leave the
-    // chart are not drawn, which lowers that chance here to about one in ten.
+    // chart are not drawn, which lowers that chance here to about one in ten. With D measured
+    // from the start, as the IMO does, these nights give 10.2% (also over 400 nights): the
+    // direction test alone does not reach the 10%, and the other IMO criteria (path
+    // length against the radiant's altitude, angular speed) need data the file does not hold.
     EXPECT_LE(labelled, 0.12);
 }
 
@@ -228,13 +231,14 @@ TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
     EXPECT_NEAR(match.Miss, 0.0, 1e-6);
     EXPECT_EQ(onDate({along(28.0), along(20.0)}, 8, 12).Match, nullptr);
     EXPECT_EQ(onDate(away, 9, 12).Match, nullptr);
-    // Just inside and just outside half the effective diameter at this distance.
-    const double half = EffectiveRadiantDiameter(24.0) / 2.0;
-    // Turning the trail by t about its middle, 24° from the radiant, misses it by
-    // asin(sin 24° sin t).
+    // Just inside and just outside half the effective diameter at the start's distance, as the
+    // IMO measures it; at the middle's 24° the diameter would be wider.
+    const double half = EffectiveRadiantDiameter(20.0) / 2.0;
+    // Turning the trail by t about its start, 20° from the radiant, misses it by
+    // asin(sin 20° sin t).
     const auto tilted = [&](double miss) {
-        const double turn = std::asin(std::sin(miss * ERFA_DD2R) / std::sin(24.0 * ERFA_DD2R));
-        const Eigen::AngleAxisd rotation(turn, along(24.0));
+        const double turn = std::asin(std::sin(miss * ERFA_DD2R) / std::sin(20.0 * ERFA_DD2R));
+        const Eigen::AngleAxisd rotation(turn, along(20.0));
         return SkyTrail{rotation * away.Start, rotation * away.End};
     };
     EXPECT_NE(onDate(tilted(half - 0.2), 8, 12).Match, nullptr);
