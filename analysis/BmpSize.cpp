@@ -40,7 +40,7 @@ ChartSize ReadBmpSize(const std::filesystem::path& file) {
         throw FileError(texts::OpenFailed(file.string(), reason));
     }
     // The particular fault matters less to the observer than that the file is no chart.
-    const auto notBmp = [&](const std::string&) {
+    const auto notBmp = [&] {
         return PictureError(
             texts::PictureOpenFailed(file.string(), texts::reason::NotBmpOrDamaged));
     };
@@ -49,10 +49,10 @@ ChartSize ReadBmpSize(const std::filesystem::path& file) {
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
-        throw notBmp("нет подписи «BM» в начале файла");
+        throw notBmp();
     }
     if (got < 22) {
-        throw notBmp("файл обрывается в заголовке");
+        throw notBmp();
     }
     const std::uint32_t headerSize = Unsigned(bytes, 14, 4);
     std::int64_t width = 0;
@@ -65,14 +65,14 @@ ChartSize ReadBmpSize(const std::filesystem::path& file) {
         width = Signed32(bytes, 18);
         height = Signed32(bytes, 22);
     } else {
-        throw notBmp(got < bytes.size() ? "файл обрывается в заголовке"
-                                        : "неизвестный размер заголовка");
+        // The file ends inside its header, or the header's size is not one of BMP's.
+        throw notBmp();
     }
     // A negative height marks rows stored from the top down; the picture is as tall either way.
     height = height < 0 ? -height : height;
     if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
         height > std::numeric_limits<int>::max()) {
-        throw notBmp("недопустимые размеры");
+        throw notBmp();
     }
     return {static_cast<int>(width), static_cast<int>(height)};
 }

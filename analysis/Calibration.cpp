@@ -31,9 +31,7 @@ struct Plane {
 
 void RequireScale(const ChartCalibration& calibration) {
     if (!(calibration.Scale > 0.0) || !std::isfinite(calibration.Scale)) {
-        throw CalibrationError(
-            "Масштаб карты должен быть положительным числом пикселей на единицу "
-            "касательной плоскости.");
+        throw CalibrationError(std::string(texts::ScaleNotPositive));
     }
 }
 
@@ -92,8 +90,7 @@ CalibrationFit FitCalibration(std::span<const StarMatch> stars, const ChartSize&
                               double maxResidual) {
     const auto count = static_cast<Eigen::Index>(stars.size());
     if (count < 3) {
-        throw CalibrationError("Для калибровки карты нужны хотя бы три звезды, а указано " +
-                               std::to_string(stars.size()) + ".");
+        throw CalibrationError(texts::TooFewStars(stars.size()));
     }
     // The stars must span the chart in two directions, or scale, turn and mirror are undecided.
     Eigen::MatrixXd pixels(count, 2);
@@ -110,15 +107,13 @@ CalibrationFit FitCalibration(std::span<const StarMatch> stars, const ChartSize&
     const Eigen::JacobiSVD<Eigen::MatrixXd> spread(centred);
     const double spreadPixels = spread.singularValues()(0) / std::sqrt(static_cast<double>(count));
     if (!(spreadPixels >= 5.0)) {
-        throw CalibrationError("Звёзды для калибровки отмечены слишком близко друг к другу.");
+        throw CalibrationError(std::string(texts::StarsTooClose));
     }
     if (spread.singularValues()(1) < 0.05 * spread.singularValues()(0)) {
-        throw CalibrationError(
-            "Звёзды для калибровки лежат почти на одной прямой; выберите звёзды "
-            "в разных частях карты.");
+        throw CalibrationError(std::string(texts::StarsInLine));
     }
     if (mean.norm() < 1e-6) {
-        throw CalibrationError("Звёзды для калибровки разбросаны по всему небу.");
+        throw CalibrationError(std::string(texts::StarsAllOverSky));
     }
     double centreRa = 0.0;
     double centreDec = 0.0;
@@ -133,9 +128,7 @@ CalibrationFit FitCalibration(std::span<const StarMatch> stars, const ChartSize&
             Plane plane;
             if (eraTpxes(star.Sky.Ra * Degree, star.Sky.Dec * Degree, centreRa, centreDec,
                          &plane.Xi, &plane.Eta) != 0) {
-                throw CalibrationError(
-                    "Звёзды для калибровки не помещаются на одну карту: некоторые дальше 90° "
-                    "от её центра.");
+                throw CalibrationError(std::string(texts::StarsBeyondChart));
             }
             planes.push_back(plane);
         }
@@ -167,9 +160,7 @@ CalibrationFit FitCalibration(std::span<const StarMatch> stars, const ChartSize&
         parity = bestParity;
         const double scale = std::hypot(bestSolution(0), bestSolution(1));
         if (!(scale > 0.0) || !std::isfinite(scale)) {
-            throw CalibrationError(
-                "Калибровка не удалась: по этим звёздам масштаб карты не "
-                "определяется.");
+            throw CalibrationError(std::string(texts::ScaleUndecided));
         }
         best.Scale = scale;
         best.Rotation = std::atan2(bestSolution(1), bestSolution(0)) / Degree;
@@ -198,10 +189,7 @@ CalibrationFit FitCalibration(std::span<const StarMatch> stars, const ChartSize&
     fit.RmsResidual = std::sqrt(sum / static_cast<double>(count));
     if (!(fit.RmsResidual <= maxResidual)) {
         throw CalibrationError(
-            "Калибровка отклонена: звёзды отстоят от своих мест на карте в "
-            "среднем на " +
-            Fixed(fit.RmsResidual, 1) + " пикс., допустимо не больше " + Fixed(maxResidual, 1) +
-            ". Проверьте, те ли звёзды отмечены.");
+            texts::CalibrationRefused(Fixed(fit.RmsResidual, 1), Fixed(maxResidual, 1)));
     }
     return fit;
 }
@@ -213,7 +201,7 @@ std::filesystem::path CalibrationPathFor(const std::filesystem::path& chart) {
 }
 
 std::string FormatCalibration(const ChartCalibration& calibration) {
-    std::string text = "# Калибровка карты Trailvane: гномоническая проекция, J2000\n";
+    std::string text(texts::CalibrationFileComment);
     text += "centre " + FormatNumber(calibration.Centre.Ra) + " " +
             FormatNumber(calibration.Centre.Dec) + "\n";
     text += "scale " + FormatNumber(calibration.Scale) + "\n";
@@ -236,8 +224,7 @@ ChartCalibration ParseCalibration(const std::string& text, const std::string& so
     while (std::getline(lines, line)) {
         ++lineNumber;
         const auto fail = [&](const std::string& why) -> CalibrationError {
-            return CalibrationError("Файл калибровки " + sourceName + ", строка " +
-                                    std::to_string(lineNumber) + ": " + why);
+            return CalibrationError(texts::CalibrationLine(sourceName, lineNumber, why));
         };
         if (const auto hash = line.find('#'); hash != std::string::npos) {
             line.erase(hash);
@@ -251,13 +238,13 @@ ChartCalibration ParseCalibration(const std::string& text, const std::string& so
         const std::string key = fields.front();
         const auto numbers = [&](std::size_t wanted) {
             if (fields.size() != wanted + 1) {
-                throw fail("после «" + key + "» нужно чисел: " + std::to_string(wanted) + ".");
+                throw fail(texts::NumbersWanted(key, wanted));
             }
             std::vector<double> values;
             for (std::size_t i = 1; i < fields.size(); ++i) {
                 const std::optional<double> value = ParseNumber(fields[i]);
                 if (!value) {
-                    throw fail("«" + fields[i] + "» не является числом.");
+                    throw fail(texts::NotANumber(fields[i]));
                 }
                 values.push_back(*value);
             }
@@ -266,14 +253,14 @@ ChartCalibration ParseCalibration(const std::string& text, const std::string& so
         if (key == "centre") {
             const auto values = numbers(2);
             if (values[1] < -90.0 || values[1] > 90.0) {
-                throw fail("склонение центра должно быть от -90 до 90 градусов.");
+                throw fail(std::string(texts::CentreDecOutOfRange));
             }
             calibration.Centre = {values[0], values[1]};
             hasCentre = true;
         } else if (key == "scale") {
             const double scale = numbers(1)[0];
             if (!(scale > 0.0)) {
-                throw fail("масштаб должен быть больше нуля.");
+                throw fail(std::string(texts::ScaleNotAboveZero));
             }
             calibration.Scale = scale;
             hasScale = true;
@@ -284,16 +271,15 @@ ChartCalibration ParseCalibration(const std::string& text, const std::string& so
             calibration.CentrePixel = ChartPoint{values[0], values[1]};
         } else if (key == "east") {
             if (fields.size() != 2 || (fields[1] != "left" && fields[1] != "right")) {
-                throw fail("после «east» нужно «left» или «right».");
+                throw fail(std::string(texts::EastLeftOrRight));
             }
             calibration.EastLeft = fields[1] == "left";
         } else {
-            throw fail("неизвестный параметр «" + key + "».");
+            throw fail(texts::UnknownKey(key));
         }
     }
     if (!hasCentre || !hasScale) {
-        throw CalibrationError("Файл калибровки " + sourceName + ": не указаны " +
-                               (hasCentre ? "масштаб (scale)." : "центр карты (centre)."));
+        throw CalibrationError(texts::CalibrationIncomplete(sourceName, hasCentre));
     }
     return calibration;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "analysis/AnalysisErrors.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -61,14 +62,10 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
             std::clamp(night.Radiant.Direction.dot(UnitVector(calibration.Centre)), -1.0, 1.0)) /
         ERFA_DD2R;
     if (height < -HorizonMargin) {
-        throw RadiantError(
-            "Следы сходятся впереди своих концов, а не позади начал: радиант "
-            "дальше 90° от центра карты, или начало и конец следов перепутаны.");
+        throw RadiantError(std::string(texts::ConvergeAhead));
     }
     if (height <= HorizonMargin) {
-        throw RadiantError(
-            "Следы не сходятся: на карте они параллельны, и радиант лежит в 90° "
-            "от её центра.");
+        throw RadiantError(std::string(texts::TrailsParallel));
     }
     night.RadiantPixel = SkyToPixel(calibration, size, night.Radiant.Sky).value();
     return night;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "analysis/AnalysisErrors.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -81,8 +82,7 @@ RadiantSolution SolveRadiant(std::span<const SkyTrail> trails) {
         usable += lengths.back() >= ZeroLength ? 1 : 0;
     }
     if (usable < 2) {
-        throw RadiantError("Для поиска радианта нужны хотя бы два следа ненулевой длины, а их " +
-                           std::to_string(usable) + ".");
+        throw RadiantError(texts::TooFewTrails(usable));
     }
 
     RadiantSolution solution;
@@ -98,9 +98,7 @@ RadiantSolution SolveRadiant(std::span<const SkyTrail> trails) {
         eigen = Solve(sum);
         // With all trails on one great circle two eigenvalues are zero and any point of it fits.
         if (eigen.Values(1) - eigen.Values(0) <= 1e-10 * eigen.Values(2)) {
-            throw RadiantError(
-                "Следы не сходятся: все они лежат на одной прямой, и радиант на "
-                "ней не определяется.");
+            throw RadiantError(std::string(texts::TrailsOnOneLine));
         }
         const Eigen::Vector3d next = eigen.Vectors.col(0);
         const bool settled = iteration > 0 && std::abs(next.dot(radiant)) > 1.0 - 1e-14;

@@ -14,6 +14,7 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/NumberText.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -109,8 +110,7 @@ ShowerTable ParseShowerTable(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
         const auto fail = [&](const std::string& why) {
-            return ShowerTableError("Таблица потоков, строка " + std::to_string(lineNumber) + ": " +
-                                    why);
+            return ShowerTableError(texts::ShowerTableLine(lineNumber, why));
         };
         if (const auto hash = line.find('#'); hash != std::string_view::npos) {
             line = line.substr(0, hash);
@@ -129,12 +129,12 @@ ShowerTable ParseShowerTable(std::string_view text) {
             line = line.substr(bar + 1);
         }
         if (fields.size() != 13) {
-            throw fail("нужно 13 полей через «|», а их " + std::to_string(fields.size()) + ".");
+            throw fail(texts::FieldCount(fields.size()));
         }
         const auto number = [&](std::size_t at) {
             const std::optional<double> value = ParseNumber(fields[at]);
             if (!value) {
-                throw fail("«" + fields[at] + "» не является числом.");
+                throw fail(texts::NotANumber(fields[at]));
             }
             return *value;
         };
@@ -147,7 +147,7 @@ ShowerTable ParseShowerTable(std::string_view text) {
             if (!day || !month || *month < 1 || *month > 12 || *day < 1 ||
                 *day > DaysInMonth[static_cast<std::size_t>(*month) - 1] ||
                 *day != std::floor(*day) || *month != std::floor(*month)) {
-                throw fail("«" + field + "» не является датой вида Д.М.");
+                throw fail(texts::NotADayMonth(field));
             }
             return DayMonth{static_cast<int>(*day), static_cast<int>(*month)};
         };
@@ -160,9 +160,7 @@ ShowerTable ParseShowerTable(std::string_view text) {
                                      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
                                  });
         if (!codeLetters || shower.Name.empty() || shower.RussianName.empty()) {
-            throw fail(
-                "код потока должен состоять из 2-4 заглавных латинских букв или цифр, "
-                "а названия не могут быть пустыми.");
+            throw fail(std::string(texts::BadShowerCode));
         }
         shower.ActiveFrom = date(3);
         shower.ActiveTo = date(4);
@@ -175,12 +173,12 @@ ShowerTable ParseShowerTable(std::string_view text) {
         if (fields[12] != "var") {
             const double zhr = number(12);
             if (zhr < 0 || zhr > 100000 || zhr != std::floor(zhr)) {
-                throw fail("ZHR должно быть целым числом или «var».");
+                throw fail(std::string(texts::ZhrNotWhole));
             }
             shower.Zhr = static_cast<int>(zhr);
         }
         if (std::abs(shower.Radiant.Dec) > 90.0) {
-            throw fail("склонение радианта должно быть от -90 до 90 градусов.");
+            throw fail(std::string(texts::RadiantDecOutOfRange));
         }
         table.push_back(std::move(shower));
     }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "analysis/NumberText.h"
+#include "base/Texts.h"
 
 namespace trailvane::cli {
 
@@ -17,7 +18,7 @@ constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31
 double Number(const std::string& option, const std::string& text) {
     const std::optional<double> value = ParseNumber(text);
     if (!value) {
-        throw UsageError("Значение «" + text + "» параметра " + option + " не является числом.");
+        throw UsageError(texts::OptionNotNumber(option, text));
     }
     return *value;
 }
@@ -29,8 +30,7 @@ DayMonth Day(const std::string& option, const std::string& text) {
         dot == std::string::npos ? std::nullopt : ParseNumber(text.substr(dot + 1));
     if (!day || !month || *day != std::floor(*day) || *month != std::floor(*month) || *month < 1 ||
         *month > 12 || *day < 1 || *day > DaysInMonth[static_cast<std::size_t>(*month) - 1]) {
-        throw UsageError("Значение «" + text + "» параметра " + option +
-                         " не является датой вида ДЕНЬ.МЕСЯЦ, например 11.8.");
+        throw UsageError(texts::OptionNotDayMonth(option, text));
     }
     return {static_cast<int>(*day), static_cast<int>(*month)};
 }
@@ -38,9 +38,7 @@ DayMonth Day(const std::string& option, const std::string& text) {
 }  // namespace
 
 std::string Usage() {
-    return "Использование: trailvane-radiant ДАННЫЕ.tvd --chart КАРТА.bmp (--calibration ФАЙЛ | "
-           "--centre ПВ,СКЛ --scale F [--rotation ГРАД]) [--from Д.М --to Д.М] "
-           "[--format text|csv|json]";
+    return std::string(texts::RadiantUsage);
 }
 
 Options ParseOptions(std::span<const std::string> arguments) {
@@ -55,7 +53,7 @@ Options ParseOptions(std::span<const std::string> arguments) {
         }
         if (!argument.starts_with("-") || argument == "-") {
             if (dataFile) {
-                throw UsageError("Лишний аргумент «" + argument + "»: файл данных уже указан.");
+                throw UsageError(texts::ExtraArgument(argument));
             }
             dataFile = argument;
             continue;
@@ -64,17 +62,17 @@ Options ParseOptions(std::span<const std::string> arguments) {
                                                       "--scale", "--rotation",    "--from",
                                                       "--to",    "--format"};
         if (std::find(Known.begin(), Known.end(), argument) == Known.end()) {
-            throw UsageError("Неизвестный параметр «" + argument + "».");
+            throw UsageError(texts::UnknownOption(argument));
         }
         if (i + 1 >= arguments.size()) {
-            throw UsageError("После параметра " + argument + " нужно значение.");
+            throw UsageError(texts::OptionWantsValue(argument));
         }
         if (!values.emplace(argument, arguments[++i]).second) {
-            throw UsageError("Параметр " + argument + " указан дважды.");
+            throw UsageError(texts::OptionTwice(argument));
         }
     }
     if (!dataFile) {
-        throw UsageError("Не указан файл данных.");
+        throw UsageError(std::string(texts::NoDataFile));
     }
     options.DataFile = *dataFile;
     const auto take = [&](const std::string& option) -> std::optional<std::string> {
@@ -83,7 +81,7 @@ Options ParseOptions(std::span<const std::string> arguments) {
     };
     const auto chart = take("--chart");
     if (!chart) {
-        throw UsageError("Не указана карта: нужен параметр --chart КАРТА.bmp.");
+        throw UsageError(std::string(texts::NoChartOption));
     }
     options.Chart = *chart;
 
@@ -92,7 +90,7 @@ Options ParseOptions(std::span<const std::string> arguments) {
     const auto scale = take("--scale");
     const auto rotation = take("--rotation");
     if (calibration && (centre || scale || rotation)) {
-        throw UsageError("Калибровка указана дважды: либо --calibration, либо --centre и --scale.");
+        throw UsageError(std::string(texts::CalibrationTwice));
     }
     if (calibration) {
         options.CalibrationFile = *calibration;
@@ -100,31 +98,27 @@ Options ParseOptions(std::span<const std::string> arguments) {
         ChartCalibration typed;
         const auto comma = centre->find(',');
         if (comma == std::string::npos) {
-            throw UsageError("Значение «" + *centre +
-                             "» параметра --centre должно быть вида ПВ,СКЛ в градусах, "
-                             "например 40,50.");
+            throw UsageError(texts::CentreNotRaDec(*centre));
         }
         typed.Centre = {Number("--centre", centre->substr(0, comma)),
                         Number("--centre", centre->substr(comma + 1))};
         if (std::abs(typed.Centre.Dec) > 90.0) {
-            throw UsageError("Склонение центра карты должно быть от -90 до 90 градусов.");
+            throw UsageError(std::string(texts::ChartDecOutOfRange));
         }
         typed.Scale = Number("--scale", *scale);
         if (!(typed.Scale > 0.0)) {
-            throw UsageError("Масштаб --scale должен быть больше нуля.");
+            throw UsageError(std::string(texts::ScaleOptionNotAboveZero));
         }
         typed.Rotation = rotation ? Number("--rotation", *rotation) : 0.0;
         options.TypedCalibration = typed;
     } else {
-        throw UsageError(
-            "Не указана калибровка карты: нужен --calibration ФАЙЛ или --centre "
-            "ПВ,СКЛ вместе с --scale F.");
+        throw UsageError(std::string(texts::NoCalibration));
     }
 
     const auto from = take("--from");
     const auto to = take("--to");
     if (from.has_value() != to.has_value()) {
-        throw UsageError("Параметры --from и --to указываются вместе.");
+        throw UsageError(std::string(texts::FromAndToTogether));
     }
     if (from) {
         options.Window = DayWindow{Day("--from", *from), Day("--to", *to)};
@@ -137,7 +131,7 @@ Options ParseOptions(std::span<const std::string> arguments) {
         } else if (*format == "json") {
             options.Format = OutputFormat::Json;
         } else {
-            throw UsageError("Неизвестный формат «" + *format + "»: допустимы text, csv и json.");
+            throw UsageError(texts::UnknownFormat(*format));
         }
     }
     return options;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analysis/NumberText.h"
+#include "base/Texts.h"
 
 namespace trailvane::cli {
 
@@ -42,19 +43,15 @@ std::string Date(const MeteorRecord& record) {
 std::string Text(const NightAnalysis& night) {
     const RadiantSolution& radiant = night.Radiant;
     std::string out;
-    out += "Радиант: прямое восхождение " + Decimal(radiant.Sky.Ra, 2) + "°, склонение " +
-           Signed(radiant.Sky.Dec, 2) +
-           "° (J2000); на карте x = " + Decimal(night.RadiantPixel.X, 0) +
-           ", y = " + Decimal(night.RadiantPixel.Y, 0) + ".\n";
-    out += "Погрешность (1σ): " + Decimal(radiant.Error.Major, 2) + "° × " +
-           Decimal(radiant.Error.Minor, 2) + "°, позиционный угол большой оси " +
-           Decimal(radiant.Error.Angle, 0) + "°.\n";
-    out += "Радиант найден по " + std::to_string(radiant.Used) + " следам из " +
-           std::to_string(night.Meteors.size()) + ".\n";
+    out += texts::ReportRadiant(Decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2),
+                                Decimal(night.RadiantPixel.X, 0), Decimal(night.RadiantPixel.Y, 0));
+    out += texts::ReportError(Decimal(radiant.Error.Major, 2), Decimal(radiant.Error.Minor, 2),
+                              Decimal(radiant.Error.Angle, 0));
+    out += texts::ReportUsed(radiant.Used, night.Meteors.size());
     if (night.ZeroLength > 0) {
-        out += "Следы нулевой длины не учтены: " + std::to_string(night.ZeroLength) + ".\n";
+        out += texts::ReportZeroLength(night.ZeroLength);
     }
-    out += "\nСлот  Дата        Поток  Промах\n";
+    out += texts::ReportTableHead;
     for (const MeteorVerdict& meteor : night.Meteors) {
         const std::string miss = meteor.Match ? Decimal(meteor.Miss, 2) + "°" : "—";
         out += Padded(std::to_string(meteor.Slot), 4, false) + "  " +

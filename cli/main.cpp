@@ -24,9 +24,7 @@ constexpr int UsageFailure = 2;
 std::vector<trailvane::MeteorRecord> ReadRecords(const std::filesystem::path& file) {
     trailvane::DataFileReader reader(file);
     if (!reader.IsDataFile()) {
-        throw trailvane::FileError("Файл " + file.string() +
-                                   " не является файлом данных Trailvane: его первая строка не "
-                                   "«Trailvane file».");
+        throw trailvane::FileError(trailvane::texts::NotADataFile(file.string()));
     }
     auto table = std::make_unique<trailvane::MeteorTable>();
     std::int32_t count = 0;
