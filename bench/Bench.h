@@ -27,5 +27,6 @@ const std::vector<Comparison>& Comparisons();
 void RegisterDataFileBenchmarks();
 void RegisterViewerBenchmarks();
 void RegisterStartupBenchmarks();
+void RegisterRadiantBenchmarks();
 
 }  // namespace trailvane::bench

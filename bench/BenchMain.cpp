@@ -148,6 +148,7 @@ int main(int argc, char* argv[]) {
     trailvane::bench::RegisterDataFileBenchmarks();
     trailvane::bench::RegisterViewerBenchmarks();
     trailvane::bench::RegisterStartupBenchmarks();
+    trailvane::bench::RegisterRadiantBenchmarks();
 
     trailvane::bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
