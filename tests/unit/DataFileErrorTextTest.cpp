@@ -10,7 +10,7 @@
 
 #include "support/TempFolder.h"
 #include "model/DataFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace trailvane {
 namespace {
