@@ -94,13 +94,13 @@ MeteorTable MakeTrails(int chartWidth, int chartHeight, std::uint32_t seed) {
     return table;
 }
 
-std::string SizeName(ChartSize size) {
+std::string SizeName(BenchChart size) {
     switch (size) {
-        case ChartSize::Designed:
+        case BenchChart::Designed:
             return "641x481";
-        case ChartSize::Large:
+        case BenchChart::Large:
             return "4000x3000";
-        case ChartSize::Largest:
+        case BenchChart::Largest:
             return "6400x5000";
     }
     return {};

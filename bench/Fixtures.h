@@ -17,12 +17,12 @@ inline constexpr std::int32_t TrailCount = MeteorCapacity;
 MeteorTable MakeTrails(int chartWidth, int chartHeight, std::uint32_t seed);
 
 // The chart sizes measured: the designed chart, a large scanned one and the largest in the table.
-enum class ChartSize { Designed, Large, Largest };
-inline constexpr std::array<ChartSize, 3> ChartSizes{ChartSize::Designed, ChartSize::Large,
-                                                     ChartSize::Largest};
+enum class BenchChart { Designed, Large, Largest };
+inline constexpr std::array<BenchChart, 3> BenchCharts{BenchChart::Designed, BenchChart::Large,
+                                                       BenchChart::Largest};
 
 // "641x481" and so on, for benchmark names.
-std::string SizeName(ChartSize size);
+std::string SizeName(BenchChart size);
 
 // A chart and 1024 trails on it.
 struct ChartFiles {
@@ -38,7 +38,7 @@ struct ChartFiles {
 struct BenchFiles {
     QString Folder;
     std::array<ChartFiles, 3> Charts;
-    const ChartFiles& Of(ChartSize size) const { return Charts[static_cast<std::size_t>(size)]; }
+    const ChartFiles& Of(BenchChart size) const { return Charts[static_cast<std::size_t>(size)]; }
 };
 
 // Throws std::runtime_error when a file cannot be made.

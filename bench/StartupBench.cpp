@@ -161,7 +161,7 @@ void RegisterStartupBenchmarks() {
 }
 
 void PrintMemoryTable() {
-    const ChartFiles& largest = Files().Of(ChartSize::Largest);
+    const ChartFiles& largest = Files().Of(BenchChart::Largest);
     const long bare = ProbePeakKilobytes({});
     const long withChart = ProbePeakKilobytes({largest.Chart, largest.Data});
     const long chartKilobytes = long{largest.Width} * largest.Height * 4 / 1024;
@@ -175,7 +175,7 @@ void PrintMemoryTable() {
     }
     std::printf(
         "%-64s %8ld MB   %-26s %8ld MB %7s\n",
-        ("Window with the " + SizeName(ChartSize::Largest) + " chart, 3 slider changes").c_str(),
+        ("Window with the " + SizeName(BenchChart::Largest) + " chart, 3 slider changes").c_str(),
         withChart / 1024, "bare window + two charts", floor / 1024, ratio);
     std::printf("    bare window: %ld MB; one chart: %ld MB\n", bare / 1024, chartKilobytes / 1024);
     std::fflush(stdout);

@@ -65,7 +65,7 @@ std::vector<MeteorRecord> TrailsInRange(const SharedState& state) {
     return drawn;
 }
 
-void SliderChange(benchmark::State& state, ChartSize size) {
+void SliderChange(benchmark::State& state, BenchChart size) {
     const ChartFiles& files = Files().Of(size);
     auto window = std::make_unique<LoadedWindow>();
     const std::string failure = window->Open(files.Chart, files.Data);
@@ -149,7 +149,7 @@ void Line(std::vector<std::uint32_t>& pixels, int width, int height, int x0, int
     }
 }
 
-void SliderFloor(benchmark::State& state, ChartSize size) {
+void SliderFloor(benchmark::State& state, BenchChart size) {
     const ChartFiles& files = Files().Of(size);
     std::vector<MeteorRecord> trails;
     {
@@ -223,7 +223,7 @@ struct HoverCase {
     std::string Failure;
 
     HoverCase() {
-        const ChartFiles& files = Files().Of(ChartSize::Designed);
+        const ChartFiles& files = Files().Of(BenchChart::Designed);
         Failure = Window->Open(files.Chart, files.Data);
         if (Failure.empty() && !FindMiss(Window->Form.State(), Miss)) {
             Failure = "every pointer position tried matches a trail";
@@ -313,7 +313,7 @@ void DensePointerMove(benchmark::State& state) {
     const QString data = Files().Folder + QStringLiteral("/dense.tvd");
     WriteDataFile(data.toStdString(), dense, TrailCount);
     LoadedWindow window;
-    const std::string failure = window.Open(Files().Of(ChartSize::Designed).Chart, data);
+    const std::string failure = window.Open(Files().Of(BenchChart::Designed).Chart, data);
     if (!failure.empty()) {
         state.SkipWithError(failure.c_str());
         return;
@@ -332,7 +332,7 @@ void DensePointerMove(benchmark::State& state) {
 }  // namespace
 
 void RegisterViewerBenchmarks() {
-    for (const ChartSize size : ChartSizes) {
+    for (const BenchChart size : BenchCharts) {
         const std::string name = SizeName(size);
         Add("slider_change_" + name, [size](benchmark::State& s) { SliderChange(s, size); });
         Add("slider_floor_" + name, [size](benchmark::State& s) { SliderFloor(s, size); });
