@@ -165,6 +165,9 @@ inline constexpr std::string_view NoReadPermission = "нет прав на чт�
 inline constexpr std::string_view CannotRead = "файл не удаётся прочитать";
 inline constexpr std::string_view NotBmpOrDamaged = "это не рисунок BMP, или он повреждён";
 inline constexpr std::string_view PictureDamaged = "рисунок повреждён";
+// The file ends before the rows its headers declare.
+inline constexpr std::string_view PictureCutShort =
+    "рисунок повреждён: файл обрезан, в нём меньше данных, чем указано в заголовке";
 // The sides a picture's header declares are beyond what may be decoded.
 std::string PictureTooLarge(std::int64_t width, std::int64_t height);
 

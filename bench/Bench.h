@@ -13,7 +13,7 @@ namespace trailvane::bench {
 struct Comparison {
     std::string Title;   // what the row measures, for the table
     std::string Figure;  // benchmark name of the operation
-    std::string Floor;   // benchmark name of its floor
+    std::string Floor;   // benchmark name of its floor; empty for a figure reported alone
 };
 
 // Registers one benchmark, timed by the wall clock in microseconds.
@@ -28,5 +28,8 @@ void RegisterDataFileBenchmarks();
 void RegisterViewerBenchmarks();
 void RegisterStartupBenchmarks();
 void RegisterRadiantBenchmarks();
+
+// Runs the memory probes and prints the peak memory with the largest chart beside its floor.
+void PrintMemoryTable();
 
 }  // namespace trailvane::bench

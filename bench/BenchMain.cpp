@@ -2,6 +2,7 @@
 // Runs every benchmark, then prints each figure next to its floor and their ratio.
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,8 @@ std::vector<Comparison>& ComparisonList() {
     return list;
 }
 
-// Shows every run as usual and keeps each benchmark's time per iteration: the median when
-// repetitions were asked for, otherwise the mean of its runs.
+// Shows every run as usual and keeps each benchmark's time per iteration: the median, least and
+// greatest when repetitions were asked for, otherwise the mean of its runs.
 class CollectingReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override {
@@ -40,6 +41,10 @@ public:
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") {
                     m_median[name] = seconds;
+                } else if (run.aggregate_name == "min") {
+                    m_least[name] = seconds;
+                } else if (run.aggregate_name == "max") {
+                    m_greatest[name] = seconds;
                 }
             } else {
                 m_sum[name] += seconds;
@@ -59,6 +64,20 @@ public:
         return -1.0;
     }
 
+    // The spread of the repetitions, (greatest - least) / median, as text; "-" without repetitions.
+    std::string Spread(const std::string& name) const {
+        const auto least = m_least.find(name);
+        const auto greatest = m_greatest.find(name);
+        const double median = Seconds(name);
+        if (least == m_least.end() || greatest == m_greatest.end() || median <= 0) {
+            return "-";
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f%%",
+                      100.0 * (greatest->second - least->second) / median);
+        return text;
+    }
+
     std::string Error(const std::string& name) const {
         const auto it = m_errors.find(name);
         return it == m_errors.end() ? std::string() : it->second;
@@ -66,6 +85,8 @@ public:
 
 private:
     std::map<std::string, double> m_median;
+    std::map<std::string, double> m_least;
+    std::map<std::string, double> m_greatest;
     std::map<std::string, double> m_sum;
     std::map<std::string, int> m_count;
     std::map<std::string, std::string> m_errors;
@@ -86,26 +107,38 @@ std::string Duration(double seconds) {
     return text;
 }
 
+// Each figure beside its floor: medians of the repetitions, their spread (range over median) and
+// the ratio of the medians.
 void PrintTable(const CollectingReporter& results) {
-    std::printf("\n%-64s %12s   %-30s %12s %8s\n", "Measurement", "Figure", "Floor", "Floor time",
-                "Ratio");
-    std::printf("%s\n", std::string(132, '-').c_str());
+    std::printf("\n%-64s %11s %7s   %-26s %11s %7s %7s\n", "Measurement", "Median", "Spread",
+                "Floor", "Median", "Spread", "Ratio");
+    std::printf("%s\n", std::string(140, '-').c_str());
     for (const Comparison& c : Comparisons()) {
         const double figure = results.Seconds(c.Figure);
-        const double floor = results.Seconds(c.Floor);
+        const double floor = c.Floor.empty() ? -1.0 : results.Seconds(c.Floor);
         char ratio[32] = "-";
         if (figure > 0 && floor > 0) {
             std::snprintf(ratio, sizeof ratio, "%.2fx", figure / floor);
         }
-        std::printf("%-64s %12s   %-30s %12s %8s\n", c.Title.c_str(), Duration(figure).c_str(),
-                    c.Floor.c_str(), Duration(floor).c_str(), ratio);
+        std::printf("%-64s %11s %7s   %-26s %11s %7s %7s\n", c.Title.c_str(),
+                    Duration(figure).c_str(), results.Spread(c.Figure).c_str(),
+                    c.Floor.empty() ? "-" : c.Floor.c_str(), Duration(floor).c_str(),
+                    c.Floor.empty() ? "-" : results.Spread(c.Floor).c_str(), ratio);
         for (const std::string& name : {c.Figure, c.Floor}) {
-            if (const std::string error = results.Error(name); !error.empty()) {
+            if (const std::string error = results.Error(name); !name.empty() && !error.empty()) {
                 std::printf("    %s: %s\n", name.c_str(), error.c_str());
             }
         }
     }
     std::fflush(stdout);
+}
+
+double Least(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+double Greatest(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
 }
 
 }  // namespace
@@ -121,7 +154,9 @@ benchmark::internal::Benchmark* Add(const std::string& name,
                                             }
                                         })
         ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", Least)
+        ->ComputeStatistics("max", Greatest);
 }
 
 void Compare(std::string title, std::string figure, std::string floor) {
@@ -153,6 +188,7 @@ int main(int argc, char* argv[]) {
     trailvane::bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     trailvane::bench::PrintTable(reporter);
+    trailvane::bench::PrintMemoryTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -114,6 +114,51 @@ void ReadRaw(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.Bytes.size()));
 }
 
+// Reading the whole file and parsing it in a tight loop: the header line, then seven signed
+// numbers a record, each on its own line.
+void ReadParseFloor(benchmark::State& state) {
+    DataFileCase& c = Case();
+    if (!RawWrite(c.Path, c.Bytes, false)) {
+        state.SkipWithError("cannot write the file to read");
+        return;
+    }
+    std::vector<char> buffer(c.Bytes.size() + 1);
+    auto table = std::make_unique<MeteorTable>();
+    for (auto _ : state) {
+        const int fd = ::open(c.Path.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size());
+        if (fd < 0 || ::close(fd) != 0 || n != static_cast<ssize_t>(c.Bytes.size())) {
+            state.SkipWithError("cannot read the file");
+            break;
+        }
+        const char* p = buffer.data();
+        const char* const end = p + n;
+        while (p < end && *p != '\n') {
+            ++p;
+        }
+        for (MeteorRecord& r : *table) {
+            for (std::int32_t* field :
+                 {&r.StartX, &r.StartY, &r.EndX, &r.EndY, &r.Day, &r.Month, &r.Year}) {
+                while (p < end && static_cast<unsigned char>(*p) <= ' ') {
+                    ++p;
+                }
+                const bool negative = p < end && *p == '-';
+                p += negative ? 1 : 0;
+                std::int64_t value = 0;
+                for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+                    value = value * 10 + (*p - '0');
+                }
+                *field = static_cast<std::int32_t>(negative ? -value : value);
+            }
+        }
+        benchmark::DoNotOptimize(table->data());
+        benchmark::ClobberMemory();
+    }
+    if (*table != c.Table) {
+        state.SkipWithError("the floor read other records than were written");
+    }
+}
+
 }  // namespace
 
 void RegisterDataFileBenchmarks() {
@@ -122,10 +167,13 @@ void RegisterDataFileBenchmarks() {
     Add("raw_write_fsync", [](benchmark::State& s) { WriteRaw(s, true); });
     Add("datafile_read_1024", ReadRecords);
     Add("raw_read", ReadRaw);
+    Add("read_parse_floor", ReadParseFloor);
 
     Compare("Data file write, 1024 records (WriteDataFile)", "datafile_write_1024", "raw_write");
     Compare("  the same, floor with fsync", "datafile_write_1024", "raw_write_fsync");
-    Compare("Data file read, 1024 records (DataFileReader)", "datafile_read_1024", "raw_read");
+    Compare("Data file read, 1024 records (DataFileReader)", "datafile_read_1024",
+            "read_parse_floor");
+    Compare("  the same, floor without parsing", "datafile_read_1024", "raw_read");
 }
 
 }  // namespace trailvane::bench

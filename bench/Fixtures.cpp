@@ -31,26 +31,24 @@ private:
 };
 
 // Dark sky, a faint grid and scattered stars: a picture the size of a large scanned chart.
-void MakeLargeChart(const QString& fileName) {
-    constexpr int Width = 4000;
-    constexpr int Height = 3000;
-    QImage chart(Width, Height, QImage::Format_RGB32);
+void MakeLargeChart(const QString& fileName, int width, int height) {
+    QImage chart(width, height, QImage::Format_RGB32);
     chart.fill(QColor(8, 12, 40));
     const QRgb grid = qRgb(30, 40, 80);
-    for (int y = 0; y < Height; y += 250) {
+    for (int y = 0; y < height; y += 250) {
         auto* line = reinterpret_cast<QRgb*>(chart.scanLine(y));
-        std::fill(line, line + Width, grid);
+        std::fill(line, line + width, grid);
     }
-    for (int y = 0; y < Height; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(chart.scanLine(y));
-        for (int x = 0; x < Width; x += 250) {
+        for (int x = 0; x < width; x += 250) {
             line[x] = grid;
         }
     }
     Dice dice(4000);
-    for (int star = 0; star < 40000; ++star) {
+    for (int star = 0; star < width * 10; ++star) {
         const int level = dice.Roll(120, 255);
-        chart.setPixel(dice.Roll(0, Width - 1), dice.Roll(0, Height - 1),
+        chart.setPixel(dice.Roll(0, width - 1), dice.Roll(0, height - 1),
                        qRgb(level, level, level));
     }
     if (!chart.save(fileName, "BMP")) {
@@ -96,6 +94,18 @@ MeteorTable MakeTrails(int chartWidth, int chartHeight, std::uint32_t seed) {
     return table;
 }
 
+std::string SizeName(BenchChart size) {
+    switch (size) {
+        case BenchChart::Designed:
+            return "641x481";
+        case BenchChart::Large:
+            return "4000x3000";
+        case BenchChart::Largest:
+            return "6400x5000";
+    }
+    return {};
+}
+
 const BenchFiles& Files() {
     static std::unique_ptr<QTemporaryDir> folder;
     static BenchFiles files;
@@ -107,16 +117,22 @@ const BenchFiles& Files() {
         throw std::runtime_error("cannot make a temporary folder");
     }
     files.Folder = folder->path();
-    files.SmallChart = QStringLiteral(TRAILVANE_BENCH_CHART);
-    if (!QFile::exists(files.SmallChart)) {
-        throw std::runtime_error("missing chart " + files.SmallChart.toStdString());
+    const QString designed = QStringLiteral(TRAILVANE_BENCH_CHART);
+    if (!QFile::exists(designed)) {
+        throw std::runtime_error("missing chart " + designed.toStdString());
     }
-    files.SmallData = folder->filePath(QStringLiteral("small.tvd"));
-    WriteTrails(files.SmallData, 641, 481, 641);
-    files.LargeChart = folder->filePath(QStringLiteral("large.bmp"));
-    MakeLargeChart(files.LargeChart);
-    files.LargeData = folder->filePath(QStringLiteral("large.tvd"));
-    WriteTrails(files.LargeData, 4000, 3000, 4000);
+    files.Charts[0] = {designed, folder->filePath(QStringLiteral("641x481.tvd")), 641, 481};
+    files.Charts[1] = {folder->filePath(QStringLiteral("4000x3000.bmp")),
+                       folder->filePath(QStringLiteral("4000x3000.tvd")), 4000, 3000};
+    files.Charts[2] = {folder->filePath(QStringLiteral("6400x5000.bmp")),
+                       folder->filePath(QStringLiteral("6400x5000.tvd")), 6400, 5000};
+    for (std::size_t i = 0; i < files.Charts.size(); ++i) {
+        const ChartFiles& c = files.Charts[i];
+        if (i != 0) {
+            MakeLargeChart(c.Chart, c.Width, c.Height);
+        }
+        WriteTrails(c.Data, c.Width, c.Height, static_cast<std::uint32_t>(c.Width));
+    }
     return files;
 }
 

@@ -11,6 +11,9 @@
 #include "base/NumberParser.h"
 #include "base/Texts.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace trailvane {
 
 namespace {
@@ -46,28 +49,6 @@ std::int32_t& Field(MeteorRecord& record, int index) {
     }
 }
 
-// One value's characters: the number they make, and the start of their text for a message, without
-// storing the whole text. Any failure of the number makes the value bad.
-class ValueText {
-public:
-    void Add(char c) {
-        if (m_text.size() < ShownTextLength) {
-            m_text += c;
-        }
-        ++m_count;
-        m_number.Add(c);
-    }
-
-    bool Valid() const { return m_number.Outcome() == NumberParser::Result::Number; }
-    std::int32_t Number() const { return m_number.Value(); }
-    std::string Text() const { return m_count > ShownTextLength ? m_text + "…" : m_text; }
-
-private:
-    NumberParser m_number;
-    std::string m_text;
-    std::size_t m_count = 0;
-};
-
 }  // namespace
 
 std::string FormatDataFile(const MeteorTable& table, std::int32_t count) {
@@ -96,36 +77,62 @@ DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std:
     if (const std::string reason = NotARegularFileReason(m_fileName); !reason.empty()) {
         fail(reason);
     }
-    m_file.reset(std::fopen(m_fileName.c_str(), "rb"));
-    if (!m_file) {
+    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         fail(SystemReason(errno));
     }
+    m_file.Reset(fd);
     m_isDataFile = ReadFirstLine();
 }
 
+void DataFileReader::OwnedFd::Reset(int fd) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = fd;
+}
+
 void DataFileReader::Close() {
-    m_file.reset();
+    m_file.Reset();
+    m_atEnd = true;
 }
 
 void DataFileReader::ThrowReadError() const {
     throw FileError(texts::ReadFailed(m_fileName.string(), SystemReason(errno)));
 }
 
-int DataFileReader::NextByte() {
-    if (m_bufferPos == m_bufferEnd) {
-        if (!m_file) {
-            return EOF;
-        }
-        m_bufferEnd = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file.get());
-        m_bufferPos = 0;
-        if (m_bufferEnd == 0) {
-            if (std::ferror(m_file.get())) {
-                ThrowReadError();
-            }
-            return EOF;
-        }
+bool DataFileReader::Refill() {
+    if (m_atEnd) {
+        return false;
     }
-    return static_cast<unsigned char>(m_buffer[m_bufferPos++]);
+    std::memmove(m_buffer.data(), m_buffer.data() + m_bufferPos, m_bufferEnd - m_bufferPos);
+    m_bufferEnd -= m_bufferPos;
+    m_bufferPos = 0;
+    for (;;) {
+        const ssize_t n =
+            ::read(m_file.Get(), m_buffer.data() + m_bufferEnd, m_buffer.size() - m_bufferEnd);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ThrowReadError();
+        }
+        if (n == 0) {
+            m_atEnd = true;
+            return false;
+        }
+        m_bufferEnd += static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+int DataFileReader::RefillAndNextByte() {
+    return Refill() ? static_cast<unsigned char>(m_buffer[m_bufferPos++]) : EOF;
+}
+
+void DataFileReader::KeepAhead(std::size_t count) {
+    while (m_bufferEnd - m_bufferPos < count && Refill()) {
+    }
 }
 
 bool DataFileReader::ReadFirstLine() {
@@ -147,31 +154,101 @@ bool DataFileReader::ReadFirstLine() {
     return start == DataFileHeader;
 }
 
-bool DataFileReader::ReadValue(Value& value) {
-    int c = NextByte();
-    for (; c != EOF && IsBlank(c); c = NextByte()) {
-        if (c == '\n') {
-            ++m_line;
+bool DataFileReader::ReadValue(Value& value, std::string* quote) {
+    // Blanks before the value.
+    for (;;) {
+        if (m_bufferPos == m_bufferEnd && !Refill()) {
+            return false;
+        }
+        const char* p = m_buffer.data() + m_bufferPos;
+        const char* const end = m_buffer.data() + m_bufferEnd;
+        int lines = 0;
+        for (; p < end && IsBlank(static_cast<unsigned char>(*p)); ++p) {
+            lines += *p == '\n' ? 1 : 0;
+        }
+        m_line += lines;
+        m_bufferPos = static_cast<std::size_t>(p - m_buffer.data());
+        if (p < end) {
+            break;
         }
     }
-    if (c == EOF) {
-        return false;
-    }
     value.Line = m_line;
-    ValueText number;
-    for (; c != EOF && !IsBlank(c); c = NextByte()) {
-        number.Add(static_cast<char>(c));
+    // The value's first characters stay together in the buffer, to be quoted if it is bad.
+    if (m_bufferEnd - m_bufferPos <= ShownTextLength) {
+        KeepAhead(ShownTextLength + 1);
     }
-    // The rest of the value's line is ignored.
-    for (; c != EOF && c != '\n'; c = NextByte()) {
+    const char* const begin = m_buffer.data() + m_bufferPos;
+    const char* p = begin;
+    const char* const end = m_buffer.data() + m_bufferEnd;
+    // The usual value, an optional minus and at most ten digits before a blank, is read in one
+    // pass; anything else goes character by character through the number parser.
+    const bool minus = *p == '-';
+    const char* const digits = p + (minus ? 1 : 0);
+    const char* q = digits;
+    std::uint64_t magnitude = 0;
+    for (; q < end && q - digits < 10 && *q >= '0' && *q <= '9'; ++q) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
     }
-    if (c == '\n') {
-        ++m_line;
+    std::size_t count = 0;
+    bool moved = false;
+    if (q > digits && q < end && IsBlank(static_cast<unsigned char>(*q))) {
+        count = static_cast<std::size_t>(q - p);
+        const std::uint64_t limit = minus ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+        value.Valid = magnitude <= limit;
+        const auto m = static_cast<std::int64_t>(magnitude);
+        value.Number = value.Valid ? static_cast<std::int32_t>(minus ? -m : m) : 0;
+        m_bufferPos = static_cast<std::size_t>(q - m_buffer.data());
+    } else {
+        ValueScan scan;
+        for (; p < end && !IsBlank(static_cast<unsigned char>(*p)); ++p) {
+            scan.Add(*p);
+        }
+        m_bufferPos = static_cast<std::size_t>(p - m_buffer.data());
+        moved = p == end && ReadLongValue(scan, begin, quote);
+        count = scan.Count;
+        value.Valid = scan.Number.Outcome() == NumberParser::Result::Number;
+        value.Number = scan.Number.Value();
     }
-    value.Valid = number.Valid();
-    value.Number = value.Valid ? number.Number() : 0;
-    value.BadText = value.Valid ? std::string() : number.Text();
-    return true;
+    if (!value.Valid && quote != nullptr) {
+        if (!moved) {
+            quote->assign(begin, std::min(count, ShownTextLength));
+        }
+        if (count > ShownTextLength) {
+            *quote += "…";
+        }
+    }
+    // The rest of the value's line is ignored; usually no more than its line end.
+    for (;;) {
+        if (m_bufferPos == m_bufferEnd && !Refill()) {
+            return true;
+        }
+        if (m_buffer[m_bufferPos++] == '\n') {
+            ++m_line;
+            return true;
+        }
+    }
+}
+
+bool DataFileReader::ReadLongValue(ValueScan& scan, const char* begin, std::string* quote) {
+    // The first characters are quoted before the buffer moves on.
+    if (quote != nullptr) {
+        quote->assign(begin, std::min(scan.Count, ShownTextLength));
+    }
+    bool moved = false;
+    while (Refill()) {
+        moved = true;
+        for (; m_bufferPos < m_bufferEnd; ++m_bufferPos) {
+            const auto byte = static_cast<unsigned char>(m_buffer[m_bufferPos]);
+            if (IsBlank(byte)) {
+                return true;
+            }
+            scan.Add(static_cast<char>(byte));
+        }
+    }
+    if (!moved && quote != nullptr) {
+        quote->clear();
+    }
+    return moved;
 }
 
 DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int32_t& loadedCount,
@@ -180,8 +257,10 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
         // A record's values are gathered before it is handed out, so that blank content or a
         // record cut short at the end of the file can be told apart from a record.
         std::array<Value, FieldsPerRecord> values{};
+        std::string quoted;  // the first bad value of the record
         int count = 0;
-        while (count < FieldsPerRecord && ReadValue(values[static_cast<std::size_t>(count)])) {
+        while (count < FieldsPerRecord && ReadValue(values[static_cast<std::size_t>(count)],
+                                                    quoted.empty() ? &quoted : nullptr)) {
             ++count;
         }
         const bool cutShort = count < FieldsPerRecord;
@@ -205,7 +284,7 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
         for (int field = 0; field < FieldsPerRecord; ++field) {
             const Value& v = values[static_cast<std::size_t>(field)];
             if (!v.Valid) {
-                throw InvalidFormatError(texts::BadValue(m_fileName.string(), v.Line, v.BadText),
+                throw InvalidFormatError(texts::BadValue(m_fileName.string(), v.Line, quoted),
                                          v.Line);
             }
             Field(slot, field) = v.Number;

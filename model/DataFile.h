@@ -3,13 +3,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/NumberParser.h"
 #include "model/MeteorRecord.h"
 
 namespace trailvane {
@@ -52,20 +52,57 @@ private:
         int Line = 0;
         std::int32_t Number = 0;
         bool Valid = false;
-        std::string BadText;  // start of the raw text of a value that does not convert
     };
 
-    int NextByte();
+    // The next byte, or EOF at the end of the file.
+    int NextByte() {
+        return m_bufferPos < m_bufferEnd ? static_cast<unsigned char>(m_buffer[m_bufferPos++])
+                                         : RefillAndNextByte();
+    }
+    int RefillAndNextByte();
+    // Reads more of the file behind the unread bytes, moved to the front first; false at its end.
+    bool Refill();
+    // Makes at least `count` unread bytes sit together in the buffer, or all that the file has
+    // left.
+    void KeepAhead(std::size_t count);
     bool ReadFirstLine();
-    bool ReadValue(Value& value);
+    // A value's characters, taken one after another by the shared number parser.
+    struct ValueScan {
+        NumberParser Number;
+        std::size_t Count = 0;
+
+        void Add(char c) {
+            Number.Add(c);
+            ++Count;
+        }
+    };
+
+    // Reads the next value, false at the end of the file. A value that does not convert is quoted
+    // into quote, when given: its first characters, marked when there are more.
+    bool ReadValue(Value& value, std::string* quote);
+    // Goes on with a value that reaches the end of the buffer, from its first characters at
+    // begin; true if more of the file was read, after quoting the first characters into quote.
+    bool ReadLongValue(ValueScan& scan, const char* begin, std::string* quote);
     [[noreturn]] void ThrowReadError() const;
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+    // Owns an open file descriptor, -1 for none.
+    class OwnedFd {
+    public:
+        OwnedFd() = default;
+        OwnedFd(const OwnedFd&) = delete;
+        OwnedFd& operator=(const OwnedFd&) = delete;
+        ~OwnedFd() { Reset(); }
+        int Get() const { return m_fd; }
+        // Closes the descriptor held, if any, and holds fd instead.
+        void Reset(int fd = -1);
+
+    private:
+        int m_fd = -1;
     };
 
     std::filesystem::path m_fileName;
-    std::unique_ptr<std::FILE, FileCloser> m_file;
+    OwnedFd m_file;
+    bool m_atEnd = false;  // the file has no bytes beyond those in the buffer
     std::array<char, 16 * 1024> m_buffer{};
     std::size_t m_bufferPos = 0;
     std::size_t m_bufferEnd = 0;

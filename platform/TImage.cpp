@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Texts.h"
+#include "model/Raster.h"
 #include "platform/QtStrings.h"
 
 namespace trailvane {
@@ -57,13 +60,8 @@ std::pair<qint64, qint64> DeclaredBmpSize(const QByteArray& head) {
             qAbs(qint64{qFromLittleEndian<qint32>(bytes + 22)})};
 }
 
-// Floor division for a positive divisor.
-std::int64_t FloorDiv(__int128 numerator, __int128 divisor) {
-    __int128 q = numerator / divisor;
-    if ((numerator % divisor) != 0 && numerator < 0) {
-        --q;
-    }
-    return static_cast<std::int64_t>(q);
+[[noreturn]] void ThrowPictureError(const QString& fileName, std::string_view reason) {
+    throw PictureError(texts::PictureOpenFailed(fileName.toStdString(), reason));
 }
 
 }  // namespace
@@ -71,9 +69,7 @@ std::int64_t FloorDiv(__int128 numerator, __int128 divisor) {
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::LoadFromFile(const QString& fileName) {
-    const auto fail = [&fileName](std::string_view reason) {
-        throw PictureError(texts::PictureOpenFailed(fileName.toStdString(), reason));
-    };
+    const auto fail = [&fileName](std::string_view reason) { ThrowPictureError(fileName, reason); };
     if (const std::string reason = NotARegularFileReason(ToPath(fileName)); !reason.empty()) {
         fail(reason);
     }
@@ -81,13 +77,28 @@ void TImage::LoadFromFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly)) {
         fail(OpenFailureReason(fileName));
     }
+    const QByteArray head = file.peek(static_cast<qint64>(BmpHeadBytes));
     // Qt refuses pictures beyond its size limits with the same error as a damaged file.
-    const auto [width, height] = DeclaredBmpSize(file.peek(26));
+    const auto [width, height] = DeclaredBmpSize(head);
     const qint64 limitBytes = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
     // Each side is at most 2^31, so their product fits; four bytes a pixel once decoded.
     if (limitBytes > 0 && width * height > limitBytes / 4) {
         fail(texts::reason::PictureTooLarge(width, height));
     }
+    // Qt would show the missing rows of a cut file as whatever its memory held.
+    const std::optional<BmpLayout> layout =
+        ReadBmpLayout(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                static_cast<std::size_t>(head.size())));
+    if (layout && layout->Uncompressed && file.size() < layout->DataEnd) {
+        fail(texts::reason::PictureCutShort);
+    }
+    if (layout && layout->Dedicated) {
+        LoadRows(file, *layout, fileName);
+        return;
+    }
+
+    // Other kinds of BMP go to Qt's decoder, which makes a picture of its own.
+    m_spare = QImage();
     QImageReader reader(&file, "bmp");
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
@@ -97,6 +108,31 @@ void TImage::LoadFromFile(const QString& fileName) {
     }
     // Palette and one-bit pictures cannot be painted on directly.
     SetPicture(image.convertToFormat(QImage::Format_RGB32));
+}
+
+void TImage::LoadRows(QFile& file, const BmpLayout& layout, const QString& fileName) {
+    const QSize size(static_cast<int>(layout.Width), static_cast<int>(layout.Height));
+    // A spare still shared with a copy of an earlier picture would be copied on the first write.
+    if (m_spare.size() != size || m_spare.format() != QImage::Format_RGB32 ||
+        !m_spare.isDetached()) {
+        m_spare = QImage();  // let go first, so that no more than two pictures are ever held
+        m_spare = QImage(size, QImage::Format_RGB32);
+        if (m_spare.isNull()) {
+            ThrowPictureError(fileName,
+                              texts::reason::PictureTooLarge(layout.Width, layout.Height));
+        }
+    }
+    const PixelRows rows{m_spare.bits(), m_spare.bytesPerLine(), m_spare.width(), m_spare.height()};
+    switch (m_rowReader.Read(file.handle(), layout, rows)) {
+        case BmpRowReader::Result::Decoded:
+            break;
+        case BmpRowReader::Result::CutShort:
+            ThrowPictureError(fileName, texts::reason::PictureCutShort);
+        case BmpRowReader::Result::ReadFailed:
+            ThrowPictureError(fileName, SystemReason(m_rowReader.ReadError()));
+    }
+    std::swap(m_picture, m_spare);
+    StartPicture();
 }
 
 void TImage::EnsurePicture() {
@@ -109,6 +145,10 @@ void TImage::EnsurePicture() {
 
 void TImage::SetPicture(QImage picture) {
     m_picture = std::move(picture);
+    StartPicture();
+}
+
+void TImage::StartPicture() {
     m_hasPicture = true;
     m_penColor = Qt::black;
     m_penPosition = {};
@@ -132,49 +172,13 @@ void TImage::LineTo(int x, int y) {
     update();
 }
 
-// A one-pixel solid line, both ends included. Pixels are worked out from the whole line in exact
-// integer arithmetic and only those on the picture are visited, so lines reaching billions of
-// pixels away cost no more than the picture's width or height.
 void TImage::PlotLine(QPoint from, QPoint to) {
     if (m_picture.isNull()) {
         return;
     }
-    const QRgb colour = m_penColor.rgb();
-    const std::int64_t width = m_picture.width();
-    const std::int64_t height = m_picture.height();
-    const std::int64_t dx = std::int64_t{to.x()} - from.x();
-    const std::int64_t dy = std::int64_t{to.y()} - from.y();
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-
-    // Walk the major axis upwards; the minor coordinate is rounded halves up.
-    std::int64_t major0 = xMajor ? from.x() : from.y();
-    std::int64_t minor0 = xMajor ? from.y() : from.x();
-    std::int64_t major1 = xMajor ? to.x() : to.y();
-    std::int64_t minor1 = xMajor ? to.y() : to.x();
-    if (major1 < major0) {
-        std::swap(major0, major1);
-        std::swap(minor0, minor1);
-    }
-    const std::int64_t span = major1 - major0;
-    const std::int64_t rise = minor1 - minor0;
-    const std::int64_t majorLimit = xMajor ? width : height;
-    const std::int64_t minorLimit = xMajor ? height : width;
-
-    const std::int64_t first = std::max<std::int64_t>(major0, 0);
-    const std::int64_t last = std::min<std::int64_t>(major1, majorLimit - 1);
-    for (std::int64_t major = first; major <= last; ++major) {
-        std::int64_t minor = minor0;
-        if (span != 0) {
-            const __int128 numerator = __int128{2} * (major - major0) * rise + span;
-            minor += FloorDiv(numerator, __int128{2} * span);
-        }
-        if (minor < 0 || minor >= minorLimit) {
-            continue;
-        }
-        const auto px = static_cast<int>(xMajor ? major : minor);
-        const auto py = static_cast<int>(xMajor ? minor : major);
-        reinterpret_cast<QRgb*>(m_picture.scanLine(py))[px] = colour;
-    }
+    trailvane::PlotLine(
+        {m_picture.bits(), m_picture.bytesPerLine(), m_picture.width(), m_picture.height()},
+        from.x(), from.y(), to.x(), to.y(), m_penColor.rgb());
 }
 
 void TImage::paintEvent(QPaintEvent*) {

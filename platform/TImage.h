@@ -7,6 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "model/BmpReader.h"
+
+class QFile;
+
 namespace trailvane {
 
 // Shows a picture unscaled at its top-left corner and draws on it with a pen that belongs to the
@@ -18,6 +22,7 @@ public:
     explicit TImage(QWidget* parent = nullptr);
 
     // Replaces the picture with a BMP file; on failure throws PictureError and keeps the old one.
+    // A file shorter than its headers declare is refused as damaged.
     void LoadFromFile(const QString& fileName);
 
     bool HasPicture() const { return m_hasPicture; }
@@ -39,12 +44,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Reads a picture of the charts' own format into the spare picture and shows it.
+    void LoadRows(QFile& file, const BmpLayout& layout, const QString& fileName);
     void EnsurePicture();
     // Every new picture, loaded or blank, starts with a black pen at (0, 0).
     void SetPicture(QImage picture);
+    void StartPicture();
     void PlotLine(QPoint from, QPoint to);
 
     QImage m_picture;
+    // The picture shown before the latest load, kept so that reloading a chart of the same size
+    // reuses its memory; a load fills it and swaps it in only once it has succeeded.
+    QImage m_spare;
+    BmpRowReader m_rowReader;
     bool m_hasPicture = false;
     QColor m_penColor = Qt::black;
     QPoint m_penPosition;

@@ -3,17 +3,17 @@
 # Builds the libFuzzer targets with clang (build-fuzz) and runs each for the given number of seconds
 # on a seed corpus made from our fixtures, the BMP suite and fuzz/corpus. Fails on any finding; the
 # input that caused it is kept in build-fuzz/findings/<target>/.
-#   scripts/fuzz.sh SECONDS [datafile|chart]...
+#   scripts/fuzz.sh SECONDS [datafile|chart|bmp|line]...
 set -euo pipefail
 
 # All in one function, read whole before it runs, so editing this file during a long run is safe.
 main() {
     cd "$(dirname "$0")/.."
 
-    seconds=${1:?usage: scripts/fuzz.sh SECONDS [datafile|chart]...}
+    seconds=${1:?usage: scripts/fuzz.sh SECONDS [datafile|chart|bmp|line]...}
     shift
     targets=("$@")
-    if ((${#targets[@]} == 0)); then targets=(datafile chart); fi
+    if ((${#targets[@]} == 0)); then targets=(datafile chart bmp line); fi
     build="build-fuzz"
     fixtures=tests/fixtures
 
@@ -23,7 +23,7 @@ main() {
 
     # Seeds, made afresh each run; the corpus each target grows is kept between runs.
     rm -rf "$build/seed"
-    mkdir -p "$build/seed/datafile" "$build/seed/chart"
+    mkdir -p "$build/seed/datafile" "$build/seed/chart" "$build/seed/line"
     cp fuzz/corpus/datafile/* "$fixtures/sky/perseids.tvd" "$build/seed/datafile/"
     {
         printf 'Trailvane file\r\n'
@@ -34,6 +34,10 @@ main() {
             cp "$picture" "$build/seed/chart/$kind-$(basename "$picture")"
         done
     done
+    # The chart reader starts from the same pictures, and from the sample chart cut short.
+    cp -r "$build/seed/chart" "$build/seed/bmp"
+    head -c 60000 "$fixtures/sky/perseids-chart.bmp" >"$build/seed/bmp/sky-cut.bmp"
+    printf '\0\0\0\0' >"$build/seed/line/empty"
 
     # Inputs pass through files; a memory-backed folder spares the disk.
     if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
@@ -41,6 +45,8 @@ main() {
     declare -A options=(
         [datafile]="-dict=fuzz/datafile.dict -max_len=16384"
         [chart]="-max_len=65536 -keep_seed=1"
+        [bmp]="-max_len=65536 -keep_seed=1"
+        [line]="-max_len=1024"
     )
 
     failed=()

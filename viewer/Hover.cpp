@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/Hover.h"
 
-#include "base/Conversions.h"
 #include "base/Int32.h"
 
 namespace trailvane {
@@ -15,13 +14,23 @@ struct Axis {
     std::int64_t Ratio = 0;
 };
 
+// The nearest whole number, halves to the even neighbour, for |value| < 2^51: adding and taking
+// away 1.5 * 2^52 leaves no fraction bits, so the sum is rounded by the processor's own rule, to
+// nearest and halves to even. Ratios of 32-bit differences stay below 2^33, so no range check is
+// needed.
+inline std::int64_t RoundHalfEven(double value) {
+    constexpr double Shift = 6755399441055744.0;  // 1.5 * 2^52
+    return static_cast<std::int64_t>((value + Shift) - Shift);
+}
+
 Axis AxisRatio(std::int32_t pointer, std::int32_t start, std::int32_t end) {
     const std::int64_t extent = std::int64_t{end} - start;
     const std::int64_t offset = std::int64_t{pointer} - start;
     if (extent == 0) {
         return {offset == 0 ? AxisResult::Any : AxisResult::Miss, 0};
     }
-    return {AxisResult::Ratio, Round(static_cast<double>(offset) / static_cast<double>(extent))};
+    return {AxisResult::Ratio,
+            RoundHalfEven(static_cast<double>(offset) / static_cast<double>(extent))};
 }
 
 }  // namespace

@@ -371,6 +371,14 @@ void ExpectTooLarge(Window& w) {
         << w.Errors().front().toStdString();
 }
 
+void ExpectCutShort(Window& w) {
+    ASSERT_FALSE(w.Errors().isEmpty());
+    EXPECT_TRUE(w.Errors().front().contains(QStringLiteral("повреждён")))
+        << w.Errors().front().toStdString();
+    EXPECT_TRUE(w.Errors().front().contains(QStringLiteral("обрезан")))
+        << w.Errors().front().toStdString();
+}
+
 void RemoveFile(const QString& fileName) {
     ASSERT_TRUE(QFile::remove(fileName));
 }
@@ -448,6 +456,16 @@ std::vector<Case> AllCases() {
     const auto copyOf = [](QString source, QString name) {
         return [=](const QDir& folder) { return CopyOf(source, folder, name); };
     };
+    // The first bytes of the sample chart, or half of it when bytes is negative.
+    const auto cutChart = [](QString name, qint64 bytes) {
+        return [=](const QDir& folder) {
+            QFile chart(SkyChart);
+            EXPECT_TRUE(chart.open(QIODevice::ReadOnly));
+            const QString path = folder.filePath(name);
+            WriteBytes(path, chart.read(bytes < 0 ? chart.size() / 2 : bytes));
+            return path;
+        };
+    };
 
     const std::vector<Case> generated = {
         // Pictures that claim far more pixels than any chart; the same header with a sane size
@@ -482,6 +500,29 @@ std::vector<Case> AllCases() {
          .Outcome = Expect::Error,
          .Then = ExpectTooLarge,
          .MemoryMb = 32},
+
+        // The sample chart cut short: Qt's decoder would show the missing rows as whatever its
+        // memory held.
+        {.Name = "chart_cut_at_1000_bytes_entry",
+         .Button = Handler::Entry,
+         .Make = cutChart("обрезанная.bmp", 1000),
+         .Outcome = Expect::Error,
+         .Then = ExpectCutShort},
+        {.Name = "chart_cut_at_1000_bytes_viewer",
+         .Button = Handler::Viewer,
+         .Make = cutChart("обрезанная.bmp", 1000),
+         .Outcome = Expect::Error,
+         .Then = ExpectCutShort},
+        {.Name = "chart_cut_at_half_entry",
+         .Button = Handler::Entry,
+         .Make = cutChart("половина.bmp", -1),
+         .Outcome = Expect::Error,
+         .Then = ExpectCutShort},
+        {.Name = "chart_cut_at_half_viewer",
+         .Button = Handler::Viewer,
+         .Make = cutChart("половина.bmp", -1),
+         .Outcome = Expect::Error,
+         .Then = ExpectCutShort},
 
         // Nothing at all, a folder and a pipe where a file is expected.
         {.Name = "empty_bmp_entry",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Conversions.h"
 #include "base/Int32.h"
 #include "viewer/DateRange.h"
 
@@ -61,6 +62,51 @@ TEST(HoverTest, PointerPositionsAgainstTrails) {
         EXPECT_EQ(HoverMatches(c.Trail, c.X, c.Y), c.Matches)
             << "(" << c.Trail.StartX << ", " << c.Trail.StartY << ")-(" << c.Trail.EndX << ", "
             << c.Trail.EndY << ") at (" << c.X << ", " << c.Y << ")";
+    }
+}
+
+// The hover test with the library's range-checked rounding, which the inline rounding replaced.
+bool ReferenceMatches(const MeteorRecord& r, std::int32_t x, std::int32_t y) {
+    struct Axis {
+        bool Any = false;
+        bool Miss = false;
+        std::int64_t Ratio = 0;
+    };
+    const auto axis = [](std::int32_t pointer, std::int32_t start, std::int32_t end) {
+        const std::int64_t extent = std::int64_t{end} - start;
+        const std::int64_t offset = std::int64_t{pointer} - start;
+        if (extent == 0) {
+            return Axis{offset == 0, offset != 0, 0};
+        }
+        return Axis{false, false, Round(static_cast<double>(offset) / static_cast<double>(extent))};
+    };
+    const Axis ax = axis(x, r.StartX, r.EndX);
+    const Axis ay = axis(y, r.StartY, r.EndY);
+    if (ax.Miss || ay.Miss) {
+        return false;
+    }
+    return ax.Any || ay.Any || ax.Ratio == ay.Ratio;
+}
+
+TEST(HoverTest, RoundingAgreesWithTheLibraryRoundingOnEveryHalf) {
+    // Small extents make every kind of ratio, halves among them; the largest reach 2^32.
+    for (std::int32_t ex = -9; ex <= 9; ++ex) {
+        for (std::int32_t ey = -9; ey <= 9; ++ey) {
+            const MeteorRecord trail{3, -4, 3 + ex, -4 + ey};
+            for (std::int32_t x = -40; x <= 40; ++x) {
+                for (std::int32_t y = -40; y <= 40; ++y) {
+                    ASSERT_EQ(HoverMatches(trail, x, y), ReferenceMatches(trail, x, y))
+                        << ex << "," << ey << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    for (const MeteorRecord trail : {MeteorRecord{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                                     MeteorRecord{INT32_MAX, 0, INT32_MIN, 1}}) {
+        for (const std::int32_t p : {INT32_MIN, -1, 0, 1, INT32_MAX}) {
+            EXPECT_EQ(HoverMatches(trail, p, p), ReferenceMatches(trail, p, p));
+            EXPECT_EQ(HoverMatches(trail, p, -p - 1), ReferenceMatches(trail, p, -p - 1));
+        }
     }
 }
 
