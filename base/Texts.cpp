@@ -59,6 +59,10 @@ std::string PictureOpenFailed(std::string_view file, std::string_view reason) {
 
 namespace reason {
 
+std::string UnknownSystemError(int errorNumber) {
+    return "системная ошибка номер " + std::to_string(errorNumber);
+}
+
 std::string PictureTooLarge(std::int64_t width, std::int64_t height) {
     return "рисунок слишком велик (" + std::to_string(width) + " × " + std::to_string(height) +
            " точек)";
