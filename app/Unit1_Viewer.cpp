@@ -75,9 +75,11 @@ void TForm1::TrackBar1Change() {
     TrackBar1->SetSelStart(TrackBar1->Position());
     TrackBar2->SetSelStart(TrackBar1->Position());
     TrackBar1->SetSelEnd(TrackBar2->Position());
-    // The start may not pass the end; this runs the handler again at once.
-    if (TrackBar2->Position() < TrackBar1->Position()) {
-        TrackBar1->SetPosition(TrackBar2->Position());
+    // The start may not pass the end. The correction runs this handler again at once, which does
+    // the whole work at the corrected position: doing it twice would report a failure twice.
+    if (TrackBar2->Position() < TrackBar1->Position() &&
+        TrackBar1->SetPosition(TrackBar2->Position())) {
+        return;
     }
     ComputeRange();
     Label11->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeStart)));
@@ -94,9 +96,10 @@ void TForm1::TrackBar2Change() {
     TrackBar2->SetSelStart(TrackBar1->Position());
     TrackBar2->SetSelEnd(TrackBar2->Position());
     TrackBar1->SetSelEnd(TrackBar2->Position());
-    // The end may not pass the start; this runs the handler again at once.
-    if (TrackBar1->Position() > TrackBar2->Position()) {
-        TrackBar2->SetPosition(TrackBar1->Position());
+    // The end may not pass the start; the correction runs this handler again at once, as above.
+    if (TrackBar1->Position() > TrackBar2->Position() &&
+        TrackBar2->SetPosition(TrackBar1->Position())) {
+        return;
     }
     ComputeRange();
     Label12->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeEnd)));

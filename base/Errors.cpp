@@ -1,35 +1,75 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Errors.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "base/Texts.h"
 
 namespace trailvane {
 
+namespace {
+
+namespace reason = texts::reason;
+
+// Every errno value that opening, reading, writing, renaming or flushing a file can give, and a few
+// more; the system's own texts are English whatever the locale.
+constexpr std::array<std::pair<int, std::string_view>, 40> Reasons{{
+    {ENOENT, reason::NoSuchFileOrFolder},
+    {EACCES, reason::NoAccess},
+    {EPERM, reason::NoAccess},
+    {EISDIR, reason::IsAFolder},
+    {ENOTDIR, reason::NotAFolderOnPath},
+    {ENOSPC, reason::DiskFull},
+    {EROFS, reason::ReadOnlyFileSystem},
+    {ENAMETOOLONG, reason::NameTooLong},
+    {EIO, reason::InputOutput},
+    {EEXIST, reason::AlreadyExists},
+    {EBUSY, reason::Busy},
+    {ETXTBSY, reason::ProgramRunning},
+    {EMFILE, reason::TooManyOpenInProgram},
+    {ENFILE, reason::TooManyOpenInSystem},
+    {ENOMEM, reason::OutOfMemory},
+    {EFBIG, reason::FileTooLarge},
+    {EDQUOT, reason::QuotaExceeded},
+    {ELOOP, reason::LinkLoop},
+    {EXDEV, reason::OtherFileSystem},
+    {EINVAL, reason::InvalidOperation},
+    {EAGAIN, reason::TemporarilyUnavailable},
+    {EINTR, reason::Interrupted},
+    {ENXIO, reason::NoSuchDeviceOrAddress},
+    {ENODEV, reason::NoSuchDevice},
+    {ESPIPE, reason::NotSeekable},
+    {EFAULT, reason::BadAddress},
+    {EOVERFLOW, reason::TooLargeForOperation},
+    {ESTALE, reason::StaleHandle},
+    {EBADF, reason::BadHandle},
+    {ENOTEMPTY, reason::FolderNotEmpty},
+    {EMLINK, reason::TooManyLinks},
+    {ENOLCK, reason::NoLocks},
+    {EDEADLK, reason::LockDeadlock},
+    {EOPNOTSUPP, reason::NotSupported},
+    {ENOSYS, reason::NotImplemented},
+    {ETIMEDOUT, reason::TimedOut},
+    {EPIPE, reason::PipeClosed},
+    {ECANCELED, reason::Cancelled},
+    {EREMOTEIO, reason::RemoteIo},
+    {ENOTCONN, reason::NoConnection},
+}};
+
+}  // namespace
+
 std::string SystemReason(int errorNumber) {
-    switch (errorNumber) {
-        case ENOENT:
-            return std::string(texts::reason::NoSuchFileOrFolder);
-        case EACCES:
-        case EPERM:
-            return std::string(texts::reason::NoAccess);
-        case EISDIR:
-            return std::string(texts::reason::IsAFolder);
-        case ENOTDIR:
-            return std::string(texts::reason::NotAFolderOnPath);
-        case ENOSPC:
-            return std::string(texts::reason::DiskFull);
-        case EROFS:
-            return std::string(texts::reason::ReadOnlyFileSystem);
-        case ENAMETOOLONG:
-            return std::string(texts::reason::NameTooLong);
-        case EIO:
-            return std::string(texts::reason::InputOutput);
-        default:
-            return std::strerror(errorNumber);
+    const auto* const found = std::find_if(Reasons.begin(), Reasons.end(), [&](const auto& entry) {
+        return entry.first == errorNumber;
+    });
+    if (found == Reasons.end()) {
+        return reason::UnknownSystemError(errorNumber);
     }
+    return std::string(found->second);
 }
 
 }  // namespace trailvane

@@ -40,7 +40,8 @@ public:
     using TrailvaneError::TrailvaneError;
 };
 
-// Russian wording of an errno value, for messages that name a file and the reason.
+// Russian wording of an errno value, for messages that name a file and the reason; a value without
+// a wording of its own is named by its number, never by the system's English text.
 std::string SystemReason(int errorNumber);
 
 }  // namespace trailvane

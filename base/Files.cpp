@@ -43,6 +43,34 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Writes `bytes` over the existing regular file `target`, cuts it to their length and flushes it
+// to the disk. Returns false, touching nothing, when `target` is no existing regular file; throws
+// naming `path` when the file cannot be opened or written.
+bool WriteInPlace(const std::filesystem::path& path, const std::filesystem::path& target,
+                  std::string_view bytes) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
+        return false;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ThrowSaveError(path, errno);
+    }
+    // Written over before it is cut, so a new text no longer than the old needs no new disk space.
+    int failure = 0;
+    if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+        ::fsync(fd) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        ThrowSaveError(path, failure);
+    }
+    return true;
+}
+
 }  // namespace
 
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
@@ -63,7 +91,13 @@ void ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
 
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0) {
-        ThrowSaveError(path, errno);
+        const int tempFailure = errno;
+        // No file can be made beside the target (a folder without write permission, a path at the
+        // system's length limit), yet an existing file there may still be writable.
+        if (!WriteInPlace(path, target, bytes)) {
+            ThrowSaveError(path, tempFailure);
+        }
+        return;
     }
     int failure = 0;
     if (!WriteAll(fd, bytes) || ::fchmod(fd, NewFileMode(target)) != 0 || ::fsync(fd) != 0) {

@@ -11,7 +11,10 @@ namespace trailvane {
 // one or the new one, never a mix: the bytes go to a temporary file in the target's folder, are
 // flushed to the disk and renamed over the target. Saving through a symbolic link replaces the file
 // it points to; an existing file keeps its permission bits, a new one gets those the umask allows.
-// Throws FileError naming `path` and the reason; the temporary file is then removed.
+// Where no temporary file can be made beside the target, an existing regular file that may be
+// written is written in place instead (written over, cut to length, flushed to the disk), which a
+// failure midway can leave mixed. Throws FileError naming `path` and the reason; a temporary file
+// is then removed.
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 // Why a path is refused before it is opened for reading, or empty when it may be opened: a folder,

@@ -169,6 +169,10 @@ std::string ReportZeroLength(int count) {
 
 namespace reason {
 
+std::string UnknownSystemError(int errorNumber) {
+    return "системная ошибка номер " + std::to_string(errorNumber);
+}
+
 std::string PictureTooLarge(std::int64_t width, std::int64_t height) {
     return "рисунок слишком велик (" + std::to_string(width) + " × " + std::to_string(height) +
            " точек)";

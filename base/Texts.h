@@ -31,6 +31,11 @@ std::string FileCut(int capacity);
 
 // --- Errors -------------------------------------------------------------------------------------
 
+// Written to the error output at start when Qt's Russian translation is not installed.
+inline constexpr std::string_view QtTranslationMissing =
+    "Перевод Qt на русский язык (qtbase_ru) не установлен: окна выбора файла и цвета будут на "
+    "английском.";
+
 // An error that is not one of the program's own.
 inline constexpr std::string_view UnexpectedError = "Непредвиденная ошибка.";
 
@@ -155,6 +160,40 @@ inline constexpr std::string_view DiskFull = "на диске нет места"
 inline constexpr std::string_view ReadOnlyFileSystem = "файловая система только для чтения";
 inline constexpr std::string_view NameTooLong = "слишком длинное имя";
 inline constexpr std::string_view InputOutput = "ошибка ввода-вывода";
+inline constexpr std::string_view AlreadyExists = "такой файл уже существует";
+inline constexpr std::string_view Busy = "файл или устройство занято";
+inline constexpr std::string_view ProgramRunning = "файл занят выполняемой программой";
+inline constexpr std::string_view TooManyOpenInProgram = "программа открыла слишком много файлов";
+inline constexpr std::string_view TooManyOpenInSystem = "в системе открыто слишком много файлов";
+inline constexpr std::string_view OutOfMemory = "не хватает памяти";
+inline constexpr std::string_view FileTooLarge = "файл слишком велик";
+inline constexpr std::string_view QuotaExceeded = "превышена дисковая квота";
+inline constexpr std::string_view LinkLoop = "слишком много символических ссылок в пути";
+inline constexpr std::string_view OtherFileSystem = "файлы лежат на разных файловых системах";
+inline constexpr std::string_view InvalidOperation = "недопустимая операция для этого файла";
+inline constexpr std::string_view TemporarilyUnavailable = "файл временно недоступен";
+inline constexpr std::string_view Interrupted = "операция прервана";
+inline constexpr std::string_view NoSuchDeviceOrAddress = "нет такого устройства или адреса";
+inline constexpr std::string_view NoSuchDevice = "нет такого устройства";
+inline constexpr std::string_view NotSeekable = "по файлу нельзя перемещаться";
+inline constexpr std::string_view BadAddress = "неверный адрес в памяти";
+inline constexpr std::string_view TooLargeForOperation = "файл слишком велик для этой операции";
+inline constexpr std::string_view StaleHandle = "файл на сетевом диске больше недоступен";
+inline constexpr std::string_view BadHandle = "неверный дескриптор файла";
+inline constexpr std::string_view FolderNotEmpty = "папка не пуста";
+inline constexpr std::string_view TooManyLinks = "слишком много ссылок на файл";
+inline constexpr std::string_view NoLocks = "нет свободных блокировок файлов";
+inline constexpr std::string_view LockDeadlock =
+    "блокировка файла привела бы к взаимной блокировке";
+inline constexpr std::string_view NotSupported = "операция не поддерживается файловой системой";
+inline constexpr std::string_view NotImplemented = "функция не поддерживается системой";
+inline constexpr std::string_view TimedOut = "истекло время ожидания";
+inline constexpr std::string_view PipeClosed = "канал закрыт";
+inline constexpr std::string_view Cancelled = "операция отменена";
+inline constexpr std::string_view RemoteIo = "ошибка ввода-вывода на удалённом устройстве";
+inline constexpr std::string_view NoConnection = "нет соединения с сетевым диском";
+// An errno value without a wording of its own.
+std::string UnknownSystemError(int errorNumber);
 
 // A path that exists but is neither a folder nor a regular file (a pipe, a device).
 inline constexpr std::string_view NotARegularFile = "это не обычный файл";

@@ -42,36 +42,49 @@ QStringList QtInteraction::NameFilters(const QString& filter) {
     return result;
 }
 
-bool QtInteraction::ExecuteFileDialog(TFileDialog& dialog) {
-    QFileDialog box(m_owner);
-    box.setOption(QFileDialog::DontUseNativeDialog);
-    box.setOption(QFileDialog::DontConfirmOverwrite);
-    box.setOption(QFileDialog::HideNameFilterDetails);
-    const bool save = dialog.Kind() == FileDialogKind::Save;
-    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+std::unique_ptr<QFileDialog> QtInteraction::MakeFileDialog(const TFileDialog& dialog,
+                                                           QWidget* owner) {
+    auto box = std::make_unique<QFileDialog>(owner);
+    box->setOption(QFileDialog::DontUseNativeDialog);
+    box->setOption(QFileDialog::DontConfirmOverwrite);
+    box->setOption(QFileDialog::HideNameFilterDetails);
+    box->setAcceptMode(dialog.Kind() == FileDialogKind::Save ? QFileDialog::AcceptSave
+                                                             : QFileDialog::AcceptOpen);
+    // Qt's own check of an open name stops it with a box of Qt's words; the handler's is enough.
+    box->setFileMode(QFileDialog::AnyFile);
     if (!dialog.Filter().isEmpty()) {
-        box.setNameFilters(NameFilters(dialog.Filter()));
+        box->setNameFilters(NameFilters(dialog.Filter()));
     }
     if (!dialog.FileName().isEmpty()) {
         const QFileInfo last(dialog.FileName());
-        box.setDirectory(last.absolutePath());
-        box.selectFile(last.fileName());
+        box->setDirectory(last.absolutePath());
+        box->selectFile(last.fileName());
     }
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) {
+    return box;
+}
+
+std::unique_ptr<QColorDialog> QtInteraction::MakeColorDialog(const TColorDialog& dialog,
+                                                             QWidget* owner) {
+    auto box = std::make_unique<QColorDialog>(dialog.Color(), owner);
+    box->setOption(QColorDialog::DontUseNativeDialog);
+    return box;
+}
+
+bool QtInteraction::ExecuteFileDialog(TFileDialog& dialog) {
+    const std::unique_ptr<QFileDialog> box = MakeFileDialog(dialog, m_owner);
+    if (box->exec() != QDialog::Accepted || box->selectedFiles().isEmpty()) {
         return false;
     }
-    dialog.SetFileName(box.selectedFiles().constFirst());
+    dialog.SetFileName(box->selectedFiles().constFirst());
     return true;
 }
 
 bool QtInteraction::ExecuteColorDialog(TColorDialog& dialog) {
-    QColorDialog box(dialog.Color(), m_owner);
-    box.setOption(QColorDialog::DontUseNativeDialog);
-    if (box.exec() != QDialog::Accepted) {
+    const std::unique_ptr<QColorDialog> box = MakeColorDialog(dialog, m_owner);
+    if (box->exec() != QDialog::Accepted) {
         return false;
     }
-    dialog.SetColor(box.selectedColor());
+    dialog.SetColor(box->selectedColor());
     return true;
 }
 

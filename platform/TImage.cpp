@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QtEndian>
 #include <algorithm>
@@ -188,8 +189,11 @@ void TImage::paintEvent(QPaintEvent*) {
     }
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent*) {
-    emit DoubleClicked();
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A stray right or middle double-click must not store a point.
+    if (event->button() == Qt::LeftButton) {
+        emit DoubleClicked();
+    }
 }
 
 void TImage::mouseMoveEvent(QMouseEvent*) {

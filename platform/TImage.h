@@ -35,6 +35,7 @@ public:
     void LineTo(int x, int y);
 
 signals:
+    // A double-click of the left button; the other buttons raise nothing.
     void DoubleClicked();
     void PointerMoved();
 

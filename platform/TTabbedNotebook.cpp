@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/TTabbedNotebook.h"
 
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <algorithm>
+#include <utility>
 
 namespace trailvane {
 
@@ -25,6 +28,28 @@ TTabbedNotebook::TTabbedNotebook(QWidget* parent)
     // Pages in the window's colour, as on a dialog, not in the lighter frame colour.
     m_pages->setAutoFillBackground(true);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    BindPageKeys();
+}
+
+void TTabbedNotebook::BindPageKeys() {
+    // As in every tabbed window; Ctrl+Shift+Tab also matches the Backtab key X reports for it.
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [sequence, step] : keys) {
+        auto* const shortcut = new QShortcut(sequence, this);
+        // Wherever the focus is in the window, even on a control that takes the page keys itself.
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int count = m_tabs->count();
+            if (count > 1) {
+                SetPageIndex((PageIndex() + step + count) % count);
+            }
+        });
+    }
 }
 
 QWidget* TTabbedNotebook::AddPage(const QString& caption) {

@@ -10,6 +10,8 @@ namespace trailvane {
 
 // Tabs in one row over a framed page area whose client starts 4 px right of and 24 px below the
 // notebook's corner (QTabWidget places its pages elsewhere, and the charts must sit exactly there).
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the previous one,
+// wrapping round.
 class TTabbedNotebook : public QWidget {
     Q_OBJECT
 
@@ -31,6 +33,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void BindPageKeys();
+
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
 };

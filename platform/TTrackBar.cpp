@@ -35,6 +35,19 @@ bool IsScrollKey(int key) {
     }
 }
 
+// QSlider's inverted controls turn Left and Right round along with Up and Down; here the arrows
+// keep to the thumb's way on the screen with position 0 at the top.
+Qt::Key VerticalKey(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return Qt::Key_Up;
+        case Qt::Key_Right:
+            return Qt::Key_Down;
+        default:
+            return static_cast<Qt::Key>(key);
+    }
+}
+
 }  // namespace
 
 TTrackBar::TTrackBar(TickSide ticks, int lineSize, QWidget* parent)
@@ -52,6 +65,12 @@ TTrackBar::TTrackBar(TickSide ticks, int lineSize, QWidget* parent)
         ++m_valueChanges;
         emit Change();
     });
+}
+
+bool TTrackBar::SetPosition(int position) {
+    const int changesBefore = m_valueChanges;
+    setValue(position);
+    return m_valueChanges != changesBefore;
 }
 
 void TTrackBar::SetSelStart(int value) {
@@ -80,17 +99,30 @@ void TTrackBar::keyPressEvent(QKeyEvent* event) {
         QSlider::keyPressEvent(event);
         return;
     }
+    QKeyEvent step(event->type(), VerticalKey(event->key()), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
     UserStep([&] {
-        QSlider::keyPressEvent(event);
-        return event->isAccepted();
+        QSlider::keyPressEvent(&step);
+        event->setAccepted(step.isAccepted());
+        return step.isAccepted();
     });
+    m_keyAction = m_keyAction || event->isAccepted();
 }
 
 void TTrackBar::keyReleaseEvent(QKeyEvent* event) {
     QSlider::keyReleaseEvent(event);
-    if (IsScrollKey(event->key()) && !event->isAutoRepeat()) {
+    // Only the end of a key action this slider took: a page key's press may have switched the
+    // notebook's page and handed the focus over to this slider before the key came up.
+    if (IsScrollKey(event->key()) && !event->isAutoRepeat() && m_keyAction) {
+        m_keyAction = false;
         emit Change();
     }
+}
+
+void TTrackBar::focusOutEvent(QFocusEvent* event) {
+    QSlider::focusOutEvent(event);
+    // A key that comes up after the focus went (to a box the step opened) ends no action here.
+    m_keyAction = false;
 }
 
 void TTrackBar::mousePressEvent(QMouseEvent* event) {

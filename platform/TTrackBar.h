@@ -8,7 +8,8 @@ namespace trailvane {
 
 enum class TickSide { Left, Right };
 
-// A vertical slider with position 0 at the top, ticks at its two ends and a selection band.
+// A vertical slider with position 0 at the top, ticks at its two ends and a selection band. Left
+// and Up move it a line towards 0, Right and Down away from it.
 // Change is raised for every scroll step the user makes, once more when that action ends, and at
 // once whenever the program sets a different position.
 class TTrackBar : public QSlider {
@@ -18,7 +19,8 @@ public:
     TTrackBar(TickSide ticks, int lineSize, QWidget* parent = nullptr);
 
     int Position() const { return value(); }
-    void SetPosition(int position) { setValue(position); }
+    // True when the position changed, which raised Change (and ran its handlers) before returning.
+    bool SetPosition(int position);
     int Max() const { return maximum(); }
 
     int SelStart() const { return m_selStart; }
@@ -33,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -46,6 +49,7 @@ private:
     int m_selStart = 0;
     int m_selEnd = 0;
     int m_valueChanges = 0;
+    bool m_keyAction = false;
     bool m_mouseAction = false;
 };
 

@@ -7,17 +7,18 @@
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
 
+using support::FileSizeLimit;
 using support::ReadBytes;
 using support::TempFolderTest;
 using support::WriteBytes;
@@ -321,29 +322,6 @@ TEST_F(DataFileTest, OpeningAMissingFileOrAFolderThrows) {
     }
 }
 
-// Lowers the largest file size the process may write, so that a write fails midway as on a full
-// disk, and lifts it again when it goes out of scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = SIG_DFL;
-};
-
 // Saves a full list to a target that cannot be written, and checks that the folder is exactly as
 // before: any earlier file unchanged and no temporary file left.
 void ExpectFailedSaveChangesNothing(const std::filesystem::path& folder,
@@ -384,15 +362,18 @@ TEST_F(DataFileTest, WriteFailingMidwayKeepsTheEarlierFile) {
     ExpectFailedSaveChangesNothing(Folder(), Folder() / "august.tvd", 1000);
 }
 
-TEST_F(DataFileTest, SavingIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
+TEST_F(DataFileTest, SavingIntoAReadOnlyFolderOverAReadOnlyFileFailsAndKeepsIt) {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
+        GTEST_SKIP() << "permissions do not bind the superuser";
     }
     const auto folder = Folder() / "read only";
     std::filesystem::create_directory(folder);
     WriteBytes(folder / "august.tvd", AugustFile);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
+    // A writable file there would be written in place; a read-only one may not be written at all.
+    for (const auto& entry : {folder / "august.tvd", folder}) {
+        std::filesystem::permissions(entry, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
     ExpectFailedSaveChangesNothing(folder, folder / "august.tvd");
 }
 

@@ -96,6 +96,21 @@ private slots:
         QVERIFY(w.ui.Messages.isEmpty() && w.ui.Errors.isEmpty());
     }
 
+    // Fault: a right or middle double-click stores a point like a left one.
+    void onlyTheLeftButtonMarks() {
+        Window w;
+        QVERIFY(w.Show());
+        w.ui.SetCursor(w.CursorFor({10, 20}));
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mouseDClick(w.form.Image1, button, {}, QPoint(10, 20));
+        }
+        QVERIFY(!w.form.State().Entry.MarkingEnd);
+        QCOMPARE(w.form.State().Entry.MarkStart, TrailPoint{});
+        QTest::mouseDClick(w.form.Image1, Qt::LeftButton, {}, QPoint(10, 20));
+        QVERIFY(w.form.State().Entry.MarkingEnd);
+        QCOMPARE(w.form.State().Entry.MarkStart, (TrailPoint{10, 20}));
+    }
+
     void pointerMapping_data() {
         QTest::addColumn<QPoint>("pointer");  // with the window's frame at (100, 80)
         QTest::addColumn<QPoint>("stored");

@@ -194,6 +194,14 @@ private slots:
         QTest::newRow("arrows move the start")
             << false << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 2;
         QTest::newRow("arrows leave the end") << true << QList<int>{Qt::Key_Up, Qt::Key_Up} << 366;
+        // Fault: Left and Right swapped, as QSlider's inverted controls have them.
+        QTest::newRow("left and up move the start towards 0")
+            << false
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up} << 1;
+        QTest::newRow("right moves the start away from 0")
+            << false << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << 3;
+        QTest::newRow("no arrow moves the end")
+            << true << QList<int>{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down} << 366;
         QTest::newRow("page keys move the start")
             << false << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << 4;
         QTest::newRow("page keys move the end")
@@ -212,6 +220,44 @@ private slots:
             QTest::keyClick(slider, static_cast<Qt::Key>(key));
         }
         QCOMPARE(slider->Position(), position);
+    }
+
+    // Fault: the page keys of every tabbed window do nothing, or a control that takes page keys
+    // itself (a slider) swallows them.
+    void pageKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("step");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << ctrl << 1;
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Tab) << ctrlShift << -1;
+        QTest::newRow("Ctrl+Shift+Tab as X reports it") << int(Qt::Key_Backtab) << ctrlShift << -1;
+        QTest::newRow("Ctrl+PageUp") << int(Qt::Key_PageUp) << ctrl << -1;
+    }
+
+    void pageKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, step);
+        Window w;
+        QVERIFY(w.Show());
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.ShowPage(1);
+        w.form.TrackBar1->setFocus();
+        const int count = w.form.TabbedNotebook1->TabBar()->count();
+        // Round every page and back to the first, wrapping at either end.
+        for (int press = 1; press <= count; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                            Qt::KeyboardModifiers(modifiers));
+            const int expected = ((1 + press * step) % count + count) % count;
+            QCOMPARE(w.form.TabbedNotebook1->PageIndex(), expected);
+            QVERIFY(w.form.TabbedNotebook1->Page(expected)->isVisible());
+        }
+        QCOMPARE(w.form.TrackBar1->Position(), 0);
+        QVERIFY(w.ui.Messages.isEmpty() && w.ui.Errors.isEmpty());
     }
 
     void dialogFilters_data() {

@@ -467,6 +467,36 @@ private slots:
         QCOMPARE(v.form.Image2->Picture(), before);
     }
 
+    // Fault: a slider pushed past the other runs its handler again to put itself back, and both
+    // the nested and the outer run report the chart that cannot be reloaded.
+    void chartDeletedWhileASliderIsPutBack() {
+        Viewer v;
+        QVERIFY(v.Start());
+        QVERIFY(v.OpenChart());
+        QVERIFY(v.OpenData(Night, Green));
+        v.form.TrackBar2->SetPosition(300);
+        const QImage before = v.form.Image2->Picture();
+        QVERIFY(QFile::remove(v.Path("chart.bmp")));
+        const struct {
+            TTrackBar* Slider;
+            int Position;
+        } moves[] = {{v.form.TrackBar1, 320}, {v.form.TrackBar2, 250}};
+        for (const auto& move : moves) {
+            v.ui.Errors.clear();
+            move.Slider->SetPosition(move.Position);
+            QCOMPARE(v.ui.Errors.size(), 1);
+            QVERIFY2(v.ui.Errors.constFirst().contains("chart.bmp"),
+                     qPrintable(v.ui.Errors.first()));
+            // Put back; the nested run showed the date at the corrected position.
+            QCOMPARE(v.form.TrackBar1->Position(), 300);
+            QCOMPARE(v.form.TrackBar2->Position(), 300);
+        }
+        QCOMPARE(v.form.Label11->text(), QStringLiteral("9.8"));
+        QCOMPARE(v.form.Label12->text(), QStringLiteral("9.8"));
+        QCOMPARE(v.form.Image2->Picture(), before);
+        QVERIFY(v.ui.Messages.isEmpty());
+    }
+
     void leapDayAtTheStart() {
         const MeteorRecord feb29{50, 100, 150, 100, 29, 2, 2004};
         const MeteorRecord mar10{50, 120, 150, 120, 10, 3, 2004};

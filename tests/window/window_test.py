@@ -4,11 +4,13 @@
 
     window_test.py CASE --program PATH --artifacts DIR [--window-manager]
 
-CASE is one of: start, entry, viewer, hover-resize. Screenshots of each run are left in DIR.
+CASE is one of: start, entry, viewer, hover-resize, no-state, page-keys. Screenshots of each run
+are left in DIR.
 """
 
 import argparse
 import os
+import re
 import sys
 
 from xsession import (FIXTURES, PAGE_ORIGIN, Failure, Session, chart_shown, colour_of,
@@ -206,8 +208,77 @@ def case_hover_resize(session, args):
     session.no_message_box()
 
 
+# -- Qt's dialogs and the notebook's keys --------------------------------------------------------
+
+def russian(text):
+    return re.search('[А-Яа-яЁё]', text) is not None and re.search('[A-Za-z]', text) is None
+
+
+def case_no_state(session, args):
+    """Every dialog speaks Russian, and a run through all of them leaves nothing in the user's
+    configuration (Qt's dialogs keep their history and view in QtProject.conf there)."""
+    config = os.path.join(session.home, 'config')
+
+    def files_under(folder):
+        return sorted(os.path.relpath(os.path.join(d, f), folder)
+                      for d, _, names in os.walk(folder) for f in names)
+    before = files_under(config)
+
+    session.click_page(648 + 76, 6 + 12)                       # Button1 "Открыть файл"
+    session.choose_file(CHART, 'the open dialog for the chart', screenshot='open-dialog')
+    chart = read_bmp(CHART)
+    wait_until(lambda: chart_shown(session, chart), 'the chart on the entry page')
+    session.click_page(648 + 76, 40 + 12)                      # Button2 "Сохранить данные"
+    session.choose_file(os.path.join(session.home, 'night'), 'the save dialog',
+                        screenshot='save-dialog')
+    wait_until(lambda: os.path.exists(os.path.join(session.home, 'night.tvd')), 'night.tvd')
+    open_night_in_viewer(session, CHART, NIGHT, TRAIL_COLOUR)  # the viewer's open, the colour
+    session.no_message_box()
+
+    titles = session.dialog_titles
+    check(len(titles) == 5, 'expected 5 dialogs, saw %r' % titles)
+    # Qt adds the program's name after a dash.
+    check(all(russian(t.rsplit(' — Trailvane', 1)[0]) for t in titles),
+          'a dialog title is not Russian: %r' % titles)
+    status = session.close_by_window_manager()
+    check(status == 0, 'the program ended with status %s' % status)
+    after = files_under(config)
+    check(after == before, 'the run wrote into the configuration folder: %r'
+          % sorted(set(after) - set(before)))
+
+
+def case_page_keys(session, args):
+    """Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp switch pages, wherever the focus."""
+    def entry_shown():
+        # The insides of Edit1..Edit3 are white only on the entry page.
+        shot = session.client_shot()
+        return all(shot.px(PAGE_ORIGIN[0] + 740, PAGE_ORIGIN[1] + y) == (255, 255, 255)
+                   for y in (90, 114, 138))
+
+    def viewer_shown():
+        shot = session.client_shot()
+        return not any(shot.px(PAGE_ORIGIN[0] + 740, PAGE_ORIGIN[1] + y) == (255, 255, 255)
+                       for y in (90, 114, 138))
+
+    check(entry_shown(), 'the entry page is not shown at start')
+    session.click_page(720 + 40, 80 + 10)                      # Edit1 takes the focus
+    steps = (('ctrl+Tab', viewer_shown, 'the viewer page after Ctrl+Tab'),
+             # Button4 has the focus now; Tab takes it on to TrackBar1, which takes page keys.
+             ('Tab', viewer_shown, 'the viewer page to stay after Tab'),
+             ('ctrl+Next', entry_shown, 'the entry page after Ctrl+PageDown (wrapping)'),
+             ('ctrl+shift+Tab', viewer_shown, 'the viewer page after Ctrl+Shift+Tab'),
+             ('ctrl+Prior', entry_shown, 'the entry page after Ctrl+PageUp'))
+    for keys, shown, what in steps:
+        session.keys(keys)
+        wait_until(shown, what)
+    session.screenshot('page-keys')
+    # A slider that took a page key would have said that no chart is loaded.
+    session.no_message_box()
+
+
 CASES = {'start': case_start, 'entry': case_entry, 'viewer': case_viewer,
-         'hover-resize': case_hover_resize}
+         'hover-resize': case_hover_resize, 'no-state': case_no_state,
+         'page-keys': case_page_keys}
 
 
 def main():

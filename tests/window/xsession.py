@@ -160,6 +160,8 @@ class Session:
         self.app_log = os.path.join(self.home, 'program.log')
         self.main = None
         self.shots = 0
+        self.dialog_titles = []
+        self.closed = False                   # the test closed the program on purpose
         os.makedirs(artifacts, exist_ok=True)
         for old in os.listdir(artifacts):
             if old.endswith('.png'):
@@ -303,7 +305,7 @@ class Session:
         return done.stdout.decode(errors='replace')
 
     def assert_running(self):
-        if self.app is not None and self.app.poll() is not None:
+        if self.app is not None and not self.closed and self.app.poll() is not None:
             raise Failure('the program ended (exit status %s)' % self.app.returncode)
 
     def xdotool(self, *args):
@@ -385,8 +387,10 @@ class Session:
     # -- dialogs and messages (Qt's own, each its own top-level window)
 
     def wait_dialog(self, what):
+        """The one dialog open, once it has the keyboard focus; its title joins dialog_titles."""
         dialog = wait_until(lambda: (lambda d: len(d) == 1 and d[0])(self.dialogs()), what)
         wait_until(lambda: self.focused() == dialog, 'keyboard focus in %s' % what)
+        self.dialog_titles.append(self.x('xdotool', 'getwindowname', str(dialog)).strip())
         return dialog
 
     def focused(self):
@@ -396,9 +400,12 @@ class Session:
     def wait_closed(self, window, what):
         wait_until(lambda: window not in self.dialogs(), '%s to close' % what)
 
-    def choose_file(self, path, what='the file dialog'):
-        """In an open or save dialog: the full path typed into the focused name field, then Return."""
+    def choose_file(self, path, what='the file dialog', screenshot=None):
+        """In an open or save dialog: the full path typed into the focused name field, then Return.
+        With screenshot, the screen is saved under that name while the dialog is open."""
         dialog = self.wait_dialog(what)
+        if screenshot:
+            self.screenshot(screenshot)
         self.type_text(path)
         self.keys('Return')
         self.wait_closed(dialog, what)
@@ -411,6 +418,13 @@ class Session:
         self.type_text(html)
         self.keys('Return')
         self.wait_closed(dialog, 'the colour dialog')
+
+    def close_by_window_manager(self):
+        """Alt+F4, openbox's close key, asks the program to close; returns its exit status."""
+        self.keys('alt+F4')
+        self.closed = True
+        wait_until(lambda: self.app.poll() is not None, 'the program to end after Alt+F4')
+        return self.app.returncode
 
     def no_message_box(self):
         others = self.dialogs()
