@@ -186,8 +186,9 @@ const AnalysisResult& AnalysisSession::Recompute() {
                 ++result.ZeroLength;
                 continue;
             }
-            const Association association = Associate(TrailOnSky(r, result.Calibration, m_size),
-                                                      r.Year, r.Month, r.Day, showers);
+            const Association association =
+                Associate(TrailOnSky(r, result.Calibration, m_size), {r.Day, r.Month},
+                          SolarLongitude(r.Year, r.Month, r.Day), showers);
             addRow(i, association.Match, association.Miss);
         }
     }
