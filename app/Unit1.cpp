@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "platform/Platform.h"
+#include "platform/DesignFont.h"
+#include "platform/RunReported.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTabbedNotebook.h"
@@ -184,9 +185,9 @@ int TForm1::Height() const {
 }
 
 void TForm1::FormCreate() {
-    m_state.MarkingEnd = false;
-    m_state.EntryCount = 0;
-    m_state.HoverMoveCount = 0;
+    m_state.Entry.MarkingEnd = false;
+    m_state.Entry.EntryCount = 0;
+    m_state.Hover.HoverMoveCount = 0;
     TrackBar2->SetPosition(TrackBar2->Max());
 }
 
@@ -195,11 +196,8 @@ void TForm1::ShowMessage(const QString& text) {
 }
 
 TrailPoint TForm1::PointerOnChart() const {
-    // Fixed offsets from the design's frame to the charts' corner.
-    constexpr int OffsetX = 11;
-    constexpr int OffsetY = 50;
     const QPoint pointer = m_ui.CursorPos();
-    return {pointer.x() - Left() - OffsetX, pointer.y() - Top() - OffsetY};
+    return {pointer.x() - Left() - ChartOrigin.X, pointer.y() - Top() - ChartOrigin.Y};
 }
 
 }  // namespace trailvane

@@ -32,6 +32,10 @@ public:
     int Width() const;
     int Height() const;
 
+    // Where the charts' pixel (0, 0) lies from the corner of that outer frame (Left(), Top()): the
+    // pointer's screen position less the frame corner and this offset is the chart pixel marked.
+    static constexpr TrailPoint ChartOrigin{11, 50};
+
     SharedState& State() { return m_state; }
     const SharedState& State() const { return m_state; }
 

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/Unit1.h"
-#include "platform/Platform.h"
+#include "platform/DesignFont.h"
 #include "platform/QtInteraction.h"
 
 int main(int argc, char* argv[]) {

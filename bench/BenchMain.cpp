@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/Bench.h"
-#include "platform/Platform.h"
+#include "platform/DesignFont.h"
 
 namespace trailvane::bench {
 

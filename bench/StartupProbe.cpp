@@ -7,7 +7,7 @@
 
 #include "app/Unit1.h"
 #include "bench/FirstPaint.h"
-#include "platform/Platform.h"
+#include "platform/DesignFont.h"
 #include "platform/QtInteraction.h"
 
 int main(int argc, char* argv[]) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <memory>
 
 #include "app/Unit1.h"
@@ -36,7 +37,8 @@ struct LoadedWindow {
         if (!Ui.Errors.isEmpty() || !Ui.Messages.isEmpty()) {
             return "opening showed a box: " + (Ui.Errors + Ui.Messages).join(" / ").toStdString();
         }
-        if (Form.State().ChartPath.empty() || Form.State().FileRecordCount != TrailCount) {
+        if (Form.State().Loaded.ChartPath.empty() ||
+            Form.State().Loaded.FileRecordCount != TrailCount) {
             return "the chart or the 1024 trails did not load";
         }
         return {};
@@ -45,9 +47,8 @@ struct LoadedWindow {
 
 int TrailsInRange(const SharedState& state) {
     int drawn = 0;
-    for (int i = 0; i < state.FileRecordCount; ++i) {
-        const MeteorRecord& r = state.LoadedTable[static_cast<std::size_t>(i)];
-        drawn += AfterStart(r, state.RangeStart) && BeforeEnd(r, state.RangeEnd) ? 1 : 0;
+    for (const MeteorRecord& r : state.Loaded.Records()) {
+        drawn += InRange(r, state.Range) ? 1 : 0;
     }
     return drawn;
 }
@@ -86,12 +87,9 @@ void DecodeChart(benchmark::State& state, bool large) {
 }
 
 bool MatchesAny(const SharedState& s, TrailPoint pointer) {
-    for (int i = 0; i < s.FileRecordCount; ++i) {
-        if (HoverMatches(s.LoadedTable[static_cast<std::size_t>(i)], pointer.X, pointer.Y)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(s.Loaded.Records(), [pointer](const MeteorRecord& r) {
+        return HoverMatches(r, pointer.X, pointer.Y);
+    });
 }
 
 // A pointer position that passes the hover test of no trail: on the chart if there is one,
@@ -128,7 +126,8 @@ struct HoverCase {
         // The handler reads the pointer from the screen and takes off the window's frame and the
         // chart's place in it.
         const TForm1& form = Window->Form;
-        Window->Ui.SetCursor(QPoint(Miss.X + form.Left() + 11, Miss.Y + form.Top() + 50));
+        Window->Ui.SetCursor(QPoint(Miss.X + form.Left() + TForm1::ChartOrigin.X,
+                                    Miss.Y + form.Top() + TForm1::ChartOrigin.Y));
     }
 };
 
@@ -170,7 +169,7 @@ void PointerMovePass(benchmark::State& state) {
         .Clear = [] {},
     };
     for (auto _ : state) {
-        HoverPass(s, c.Miss.X, c.Miss.Y, actions);
+        HoverPass(s.Hover, s.Loaded.Records(), c.Miss.X, c.Miss.Y, actions);
     }
     if (shown != 0) {
         state.SkipWithError("a trail matched the pointer");
@@ -189,7 +188,7 @@ void BareDivisions(benchmark::State& state) {
     const double y = c.Miss.Y;
     for (auto _ : state) {
         for (int i = 0; i < TrailCount; ++i) {
-            const MeteorRecord& r = s.LoadedTable[static_cast<std::size_t>(i)];
+            const MeteorRecord& r = s.Loaded.LoadedTable[static_cast<std::size_t>(i)];
             double alongX = (x - r.StartX) / static_cast<double>(r.EndX - r.StartX);
             double alongY = (y - r.StartY) / static_cast<double>(r.EndY - r.StartY);
             benchmark::DoNotOptimize(alongX);

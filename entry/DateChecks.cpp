@@ -1,6 +1,7 @@
 #include "entry/DateChecks.h"
 
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -26,14 +27,14 @@ std::variant<CheckedDate, std::string> CheckEntryDate(std::string_view dayText,
     CheckedDate date;
     date.Day = StrToInt(dayText);
     if (date.Day > 31) {
-        return std::string(DayRefused);
+        return std::string(texts::DayRefused);
     }
     date.Month = StrToInt(monthText);
     if (date.Month > 12) {
-        return std::string(MonthRefused);
+        return std::string(texts::MonthRefused);
     }
     if (TextLength(yearText) != 4) {
-        return std::string(YearRefused);
+        return std::string(texts::YearRefused);
     }
     date.Year = StrToInt(yearText);
     return date;

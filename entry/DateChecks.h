@@ -16,17 +16,12 @@ struct CheckedDate {
 };
 
 // Checks the typed day, month and year in the order the entry page asks for them. Returns the
-// date, or the message that refuses it; text that is not a whole number throws ConvertError.
-// Texts are UTF-8; the year's length is counted in characters as the edit field shows them.
+// date, or the message that refuses it (texts::DayRefused, MonthRefused, YearRefused); text that is
+// not a whole number throws ConvertError. Texts are UTF-8; the year's length is counted in
+// characters as the edit field shows them.
 std::variant<CheckedDate, std::string> CheckEntryDate(std::string_view dayText,
                                                       std::string_view monthText,
                                                       std::string_view yearText);
-
-inline constexpr std::string_view DayRefused = "Неправильно указано число.";
-inline constexpr std::string_view MonthRefused = "Неправильно указан месяц.";
-inline constexpr std::string_view YearRefused = "Неправильно указан год.";
-inline constexpr std::string_view ListFull =
-    "Список заполнен: можно добавить не более 1024 метеоров.";
 
 // The name a list is saved under: the chosen name, with ".tvd" appended unless it already ends so.
 std::u16string DataFileName(std::u16string_view chosen);

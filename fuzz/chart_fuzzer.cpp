@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz/FuzzInputFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "platform/TImage.h"
 
 namespace {

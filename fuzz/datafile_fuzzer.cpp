@@ -11,7 +11,7 @@
 
 #include "fuzz/FuzzInputFile.h"
 #include "model/DataFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

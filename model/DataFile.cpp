@@ -1,15 +1,14 @@
 #include "model/DataFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
+#include "base/Files.h"
+#include "base/NumberParser.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -20,10 +19,6 @@ constexpr std::size_t ShownTextLength = 24;
 
 bool IsBlank(int byte) {
     return byte <= 32;
-}
-
-std::string Quoted(const std::filesystem::path& fileName) {
-    return "«" + fileName.string() + "»";
 }
 
 void AppendLine(std::string& out, std::int32_t value) {
@@ -50,77 +45,27 @@ std::int32_t& Field(MeteorRecord& record, int index) {
     }
 }
 
-// Accumulates one value's characters into a 32-bit number without storing the whole text.
-class NumberBuilder {
+// One value's characters: the number they make, and the start of their text for a message, without
+// storing the whole text. Any failure of the number makes the value bad.
+class ValueText {
 public:
     void Add(char c) {
         if (m_text.size() < ShownTextLength) {
             m_text += c;
         }
-        if (m_count++ == 0 && (c == '-' || c == '+')) {
-            m_negative = c == '-';
-            return;
-        }
-        if (c < '0' || c > '9') {
-            m_invalid = true;
-            return;
-        }
-        m_hasDigits = true;
-        m_magnitude = std::min<std::uint64_t>(m_magnitude * 10 + static_cast<unsigned>(c - '0'),
-                                              std::uint64_t{1} << 40);
+        ++m_count;
+        m_number.Add(c);
     }
 
-    bool Valid() const {
-        const std::uint64_t limit =
-            m_negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-        return !m_invalid && m_hasDigits && m_magnitude <= limit;
-    }
-
-    std::int32_t Number() const {
-        const auto magnitude = static_cast<std::int64_t>(m_magnitude);
-        return static_cast<std::int32_t>(m_negative ? -magnitude : magnitude);
-    }
-
+    bool Valid() const { return m_number.Outcome() == NumberParser::Result::Number; }
+    std::int32_t Number() const { return m_number.Value(); }
     std::string Text() const { return m_count > ShownTextLength ? m_text + "…" : m_text; }
 
 private:
+    NumberParser m_number;
     std::string m_text;
     std::size_t m_count = 0;
-    std::uint64_t m_magnitude = 0;
-    bool m_negative = false;
-    bool m_hasDigits = false;
-    bool m_invalid = false;
 };
-
-[[noreturn]] void ThrowSaveError(const std::filesystem::path& fileName, int errorNumber) {
-    throw FileError("Не удалось сохранить файл " + Quoted(fileName) + ": " +
-                    SystemReason(errorNumber) + ".");
-}
-
-mode_t NewFileMode(const std::filesystem::path& target) {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        return existing.st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -140,45 +85,12 @@ std::string FormatDataFile(const MeteorTable& table, std::int32_t count) {
 
 void WriteDataFile(const std::filesystem::path& fileName, const MeteorTable& table,
                    std::int32_t count) {
-    std::error_code ignored;
-    // Saving through a link replaces the file it points to, not the link.
-    std::filesystem::path target = fileName;
-    if (std::filesystem::is_symlink(fileName, ignored)) {
-        target = std::filesystem::weakly_canonical(fileName, ignored);
-        if (target.empty()) {
-            target = fileName;
-        }
-    }
-
-    const std::string bytes = FormatDataFile(table, count);
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    // Not derived from the target's name, which may already be as long as the file system allows.
-    std::string tempName = (folder / ".trailvane-save.XXXXXX").string();
-
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) {
-        ThrowSaveError(fileName, errno);
-    }
-    int failure = 0;
-    if (!WriteAll(fd, bytes) || ::fchmod(fd, NewFileMode(target)) != 0 || ::fsync(fd) != 0) {
-        failure = errno;
-    }
-    if (::close(fd) != 0 && failure == 0) {
-        failure = errno;
-    }
-    if (failure == 0 && ::rename(tempName.c_str(), target.c_str()) != 0) {
-        failure = errno;
-    }
-    if (failure != 0) {
-        ::unlink(tempName.c_str());
-        ThrowSaveError(fileName, failure);
-    }
+    ReplaceFileContents(fileName, FormatDataFile(table, count));
 }
 
 DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std::move(fileName)) {
     const auto fail = [this](const std::string& reason) {
-        throw FileError("Не удалось открыть файл " + Quoted(m_fileName) + ": " + reason + ".");
+        throw FileError(texts::OpenFailed(m_fileName.string(), reason));
     };
     if (const std::string reason = NotARegularFileReason(m_fileName); !reason.empty()) {
         fail(reason);
@@ -195,8 +107,7 @@ void DataFileReader::Close() {
 }
 
 void DataFileReader::ThrowReadError() const {
-    throw FileError("Не удалось прочитать файл " + Quoted(m_fileName) + ": " + SystemReason(errno) +
-                    ".");
+    throw FileError(texts::ReadFailed(m_fileName.string(), SystemReason(errno)));
 }
 
 int DataFileReader::NextByte() {
@@ -246,7 +157,7 @@ bool DataFileReader::ReadValue(Value& value) {
         return false;
     }
     value.Line = m_line;
-    NumberBuilder number;
+    ValueText number;
     for (; c != EOF && !IsBlank(c); c = NextByte()) {
         number.Add(static_cast<char>(c));
     }
@@ -293,9 +204,7 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
         for (int field = 0; field < FieldsPerRecord; ++field) {
             const Value& v = values[static_cast<std::size_t>(field)];
             if (!v.Valid) {
-                throw InvalidFormatError("Неверный формат числа в файле " + Quoted(m_fileName) +
-                                             ", строка " + std::to_string(v.Line) + ": «" +
-                                             v.BadText + "» не является целым 32-битным числом.",
+                throw InvalidFormatError(texts::BadValue(m_fileName.string(), v.Line, v.BadText),
                                          v.Line);
             }
             Field(slot, field) = v.Number;

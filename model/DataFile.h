@@ -18,8 +18,8 @@ inline constexpr std::string_view DataFileHeader = "Trailvane file";
 // The exact bytes of a data file holding slots 1..count of the table.
 std::string FormatDataFile(const MeteorTable& table, std::int32_t count);
 
-// Writes slots 1..count through a temporary file that replaces the target only once it is complete,
-// so a failed save never damages an earlier file. Throws FileError naming the file and the reason.
+// Writes slots 1..count with ReplaceFileContents, so a failed save never damages an earlier file.
+// Throws FileError naming the file and the reason.
 void WriteDataFile(const std::filesystem::path& fileName, const MeteorTable& table,
                    std::int32_t count);
 

@@ -7,35 +7,39 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
-#include "model/Errors.h"
-#include "platform/Platform.h"
+#include "base/Errors.h"
+#include "base/Files.h"
+#include "base/Texts.h"
+#include "platform/QtStrings.h"
 
 namespace trailvane {
 
 namespace {
 
-QString OpenFailureReason(const QString& fileName) {
+std::string_view OpenFailureReason(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists()) {
-        return QStringLiteral("нет такого файла");
+        return texts::reason::NoSuchFile;
     }
     if (!info.isReadable()) {
-        return QStringLiteral("нет прав на чтение");
+        return texts::reason::NoReadPermission;
     }
-    return QStringLiteral("файл не удаётся прочитать");
+    return texts::reason::CannotRead;
 }
 
-QString DecodeFailureReason(QImageReader::ImageReaderError error) {
+std::string_view DecodeFailureReason(QImageReader::ImageReaderError error) {
     switch (error) {
         case QImageReader::DeviceError:
-            return QStringLiteral("файл не удаётся прочитать");
+            return texts::reason::CannotRead;
         case QImageReader::InvalidDataError:
         case QImageReader::UnsupportedFormatError:
-            return QStringLiteral("это не рисунок BMP, или он повреждён");
+            return texts::reason::NotBmpOrDamaged;
         default:
-            return QStringLiteral("рисунок повреждён");
+            return texts::reason::PictureDamaged;
     }
 }
 
@@ -66,13 +70,11 @@ std::int64_t FloorDiv(__int128 numerator, __int128 divisor) {
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::LoadFromFile(const QString& fileName) {
-    const auto fail = [&fileName](const QString& reason) {
-        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
-                               .arg(fileName, reason)
-                               .toStdString());
+    const auto fail = [&fileName](std::string_view reason) {
+        throw PictureError(texts::PictureOpenFailed(fileName.toStdString(), reason));
     };
     if (const std::string reason = NotARegularFileReason(ToPath(fileName)); !reason.empty()) {
-        fail(QString::fromStdString(reason));
+        fail(reason);
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -83,7 +85,7 @@ void TImage::LoadFromFile(const QString& fileName) {
     const qint64 limitBytes = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
     // Each side is at most 2^31, so their product fits; four bytes a pixel once decoded.
     if (limitBytes > 0 && width * height > limitBytes / 4) {
-        fail(QStringLiteral("рисунок слишком велик (%1 × %2 точек)").arg(width).arg(height));
+        fail(texts::reason::PictureTooLarge(width, height));
     }
     QImageReader reader(&file, "bmp");
     reader.setDecideFormatFromContent(false);

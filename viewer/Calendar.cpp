@@ -1,6 +1,6 @@
 #include "viewer/Calendar.h"
 
-#include "model/Int32.h"
+#include "base/Int32.h"
 
 namespace trailvane {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "model/SharedState.h"
+#include "model/MeteorRecord.h"
 
 namespace trailvane {
 

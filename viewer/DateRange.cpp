@@ -1,7 +1,7 @@
 #include "viewer/DateRange.h"
 
-#include "model/Int32.h"
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
+#include "base/Int32.h"
 #include "viewer/Calendar.h"
 
 namespace trailvane {
@@ -20,15 +20,18 @@ double RangeDayOfYear(int position, int maximum, std::int32_t earliestDayOfYear,
     return static_cast<double>(position) / static_cast<double>(maximum) * span + earliestDayOfYear;
 }
 
-void ComputeRange(SharedState& s, const RangeControls& c) {
-    s.EarliestDayOfYear = DayOfYear(s.EarliestDate.Day, s.EarliestDate.Month, c.StartLeap);
-    s.LatestDayOfYear = DayOfYear(s.LatestDate.Day, s.LatestDate.Month, c.EndLeap);
-    s.RangeStartDayOfYear =
-        RangeDayOfYear(c.StartPosition, c.StartMaximum, s.EarliestDayOfYear, s.LatestDayOfYear);
-    s.RangeStart = SplitDayOfYear(s.RangeStartDayOfYear, c.StartLeap);
-    s.RangeEndDayOfYear =
-        RangeDayOfYear(c.EndPosition, c.EndMaximum, s.EarliestDayOfYear, s.LatestDayOfYear);
-    s.RangeEnd = SplitDayOfYear(s.RangeEndDayOfYear, c.EndLeap);
+RangeState ComputeRange(const CalendarDate& earliest, const CalendarDate& latest,
+                        const RangeControls& c) {
+    RangeState r;
+    r.EarliestDayOfYear = DayOfYear(earliest.Day, earliest.Month, c.StartLeap);
+    r.LatestDayOfYear = DayOfYear(latest.Day, latest.Month, c.EndLeap);
+    r.RangeStartDayOfYear =
+        RangeDayOfYear(c.StartPosition, c.StartMaximum, r.EarliestDayOfYear, r.LatestDayOfYear);
+    r.RangeStart = SplitDayOfYear(r.RangeStartDayOfYear, c.StartLeap);
+    r.RangeEndDayOfYear =
+        RangeDayOfYear(c.EndPosition, c.EndMaximum, r.EarliestDayOfYear, r.LatestDayOfYear);
+    r.RangeEnd = SplitDayOfYear(r.RangeEndDayOfYear, c.EndLeap);
+    return r;
 }
 
 bool AfterStart(const MeteorRecord& record, const FractionalDate& rangeStart) {
@@ -39,6 +42,10 @@ bool AfterStart(const MeteorRecord& record, const FractionalDate& rangeStart) {
 bool BeforeEnd(const MeteorRecord& record, const FractionalDate& rangeEnd) {
     return record.Month < rangeEnd.Month ||
            (record.Month == rangeEnd.Month && record.Day <= rangeEnd.Day);
+}
+
+bool InRange(const MeteorRecord& record, const RangeState& range) {
+    return AfterStart(record, range.RangeStart) && BeforeEnd(record, range.RangeEnd);
 }
 
 void UpdateDates(const MeteorRecord& record, CalendarDate& earliest, CalendarDate& latest) {

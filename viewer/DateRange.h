@@ -23,12 +23,18 @@ struct RangeControls {
     bool EndLeap = false;
 };
 
-// Fills the day-of-year numbers of the earliest and latest dates and the range's two ends, in
-// that order; the start side uses its own leap-year choice, the end side its own.
-void ComputeRange(SharedState& state, const RangeControls& controls);
+// The range the sliders select between a file's earliest and latest dates: the day-of-year numbers
+// of those dates and of the range's two ends. The start side uses its own leap-year choice, the
+// end side its own.
+RangeState ComputeRange(const CalendarDate& earliest, const CalendarDate& latest,
+                        const RangeControls& controls);
 
+// Whether a record's day and month, whatever its year, fall on or after the range's start.
 bool AfterStart(const MeteorRecord& record, const FractionalDate& rangeStart);
+// Whether a record's day and month, whatever its year, fall on or before the range's end.
 bool BeforeEnd(const MeteorRecord& record, const FractionalDate& rangeEnd);
+// Whether a record lies in the range: the one test of the trails drawn.
+bool InRange(const MeteorRecord& record, const RangeState& range);
 
 // Folds one record's date into the earliest and latest dates, compared by month, then day.
 void UpdateDates(const MeteorRecord& record, CalendarDate& earliest, CalendarDate& latest);

@@ -1,7 +1,7 @@
 #include "viewer/Hover.h"
 
-#include "model/Int32.h"
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
+#include "base/Int32.h"
 
 namespace trailvane {
 
@@ -37,18 +37,19 @@ bool HoverMatches(const MeteorRecord& record, std::int32_t x, std::int32_t y) {
     return ax.Ratio == ay.Ratio;
 }
 
-void HoverPass(SharedState& state, std::int32_t x, std::int32_t y, const HoverActions& actions) {
-    for (const MeteorRecord& record : FileRecords(state)) {
+void HoverPass(HoverState& hover, std::span<const MeteorRecord> records, std::int32_t x,
+               std::int32_t y, const HoverActions& actions) {
+    for (const MeteorRecord& record : records) {
         if (HoverMatches(record, x, y)) {
             actions.Show(record);
-            state.HoverClearArmed = false;
+            hover.HoverClearArmed = false;
             continue;
         }
-        if (!state.HoverClearArmed) {
-            state.HoverArmedAt = state.HoverMoveCount;
-            state.HoverClearArmed = true;
+        if (!hover.HoverClearArmed) {
+            hover.HoverArmedAt = hover.HoverMoveCount;
+            hover.HoverClearArmed = true;
         }
-        if (WrapAdd(state.HoverArmedAt, 3) == state.HoverMoveCount) {
+        if (WrapAdd(hover.HoverArmedAt, 3) == hover.HoverMoveCount) {
             actions.Clear();
         }
     }

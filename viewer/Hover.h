@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "model/MeteorRecord.h"
 #include "model/SharedState.h"
@@ -18,7 +19,10 @@ struct HoverActions {
     std::function<void()> Clear;                    // the countdown ran out: empty the readout now
 };
 
-// One handled pointer movement over slots 1..FileRecordCount of the loaded table.
-void HoverPass(SharedState& state, std::int32_t x, std::int32_t y, const HoverActions& actions);
+// One handled pointer movement at (x, y) over the records, in slot order: every match is shown,
+// and the countdown in `hover` (whose move count the caller has already advanced) clears the
+// readout on the third movement after the last match.
+void HoverPass(HoverState& hover, std::span<const MeteorRecord> records, std::int32_t x,
+               std::int32_t y, const HoverActions& actions);
 
 }  // namespace trailvane

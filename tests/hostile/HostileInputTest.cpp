@@ -229,7 +229,7 @@ void ExpectPicture(Window& w, const Case& c) {
     const QImage& picture = ImageOf(w, c.Button)->Picture();
     EXPECT_FALSE(picture.isNull());
     if (c.Button == Handler::Viewer) {
-        EXPECT_EQ(QString::fromStdString(w.Form.State().ChartPath), w.FileName);
+        EXPECT_EQ(QString::fromStdString(w.Form.State().Loaded.ChartPath), w.FileName);
     }
     if (!c.Reference.isEmpty()) {
         const QImage reference = QImage(c.Reference).convertToFormat(QImage::Format_RGB32);
@@ -248,7 +248,7 @@ void ExpectError(Window& w, const Case& c, const QImage& pictureBefore,
     EXPECT_LT(error.size(), 1000) << "the box shows a sentence, not the file";
     EXPECT_TRUE(w.Messages().isEmpty()) << w.Messages().join('\n').toStdString();
     EXPECT_TRUE(ImageOf(w, c.Button)->Picture() == pictureBefore) << "the picture shown stays";
-    EXPECT_EQ(w.Form.State().ChartPath, chartBefore);
+    EXPECT_EQ(w.Form.State().Loaded.ChartPath, chartBefore);
 }
 
 // --- The table ----------------------------------------------------------------------------------
@@ -323,9 +323,9 @@ void ExpectFarTrailsDrawn(Window& w) {
 
 void CheckFarTrails(Window& w) {
     SharedState& s = w.Form.State();
-    ASSERT_EQ(s.FileRecordCount, 4);
-    EXPECT_EQ(s.LoadedTable[2].StartX, INT32_MIN);
-    EXPECT_EQ(s.LoadedTable[3].StartY, INT32_MAX);
+    ASSERT_EQ(s.Loaded.FileRecordCount, 4);
+    EXPECT_EQ(s.Loaded.LoadedTable[2].StartX, INT32_MIN);
+    EXPECT_EQ(s.Loaded.LoadedTable[3].StartY, INT32_MAX);
     EXPECT_EQ(w.Form.Label1->Caption(), QStringLiteral("01.01"));
     EXPECT_EQ(w.Form.Label7->Caption(), QStringLiteral("31.12"));
     ExpectFarTrailsDrawn(w);
@@ -335,7 +335,8 @@ void CheckFarTrails(Window& w) {
         w.Ui.Script.SetCursor(screen);
         emit w.Form.Image2->PointerMoved();
     };
-    hoverAt({w.Form.Left() + 11 + 100, w.Form.Top() + 50 + 100});
+    hoverAt(
+        {w.Form.Left() + TForm1::ChartOrigin.X + 100, w.Form.Top() + TForm1::ChartOrigin.Y + 100});
     EXPECT_EQ(w.Form.Label5->Caption(), QStringLiteral("12.8.2003"));
     for (const QPoint far : {QPoint(2000000000, -2000000000), QPoint(-2000000000, 2000000000),
                              QPoint(2000000000, 2000000000), QPoint(-2000000000, -2000000000)}) {
@@ -351,8 +352,8 @@ void CheckFarTrails(Window& w) {
 }
 
 void ExpectRecords(Window& w, int count, const QString& earliest, const QString& latest) {
-    EXPECT_EQ(w.Form.State().LoadedCount, count);
-    EXPECT_EQ(w.Form.State().FileRecordCount, count);
+    EXPECT_EQ(w.Form.State().Loaded.LoadedCount, count);
+    EXPECT_EQ(w.Form.State().Loaded.FileRecordCount, count);
     EXPECT_EQ(w.Form.Label1->Caption(), earliest);
     EXPECT_EQ(w.Form.Label7->Caption(), latest);
 }
@@ -578,7 +579,7 @@ std::vector<Case> AllCases() {
          .Then =
              [](Window& w) {
                  ExpectRecords(w, 1, "12.08", "12.08");
-                 EXPECT_EQ(w.Form.State().LoadedTable[0],
+                 EXPECT_EQ(w.Form.State().Loaded.LoadedTable[0],
                            (MeteorRecord{120, 45, 160, 80, 12, 8, 2003}));
              }},
 
@@ -648,7 +649,7 @@ TEST_P(HostileInput, EndsSoundOrWithAClearError) {
     Choose(w, c.Button, CopyOf(SkyChart, w.Folder, QStringLiteral("карта неба.bmp")));
     ASSERT_TRUE(w.Errors().isEmpty()) << w.Errors().join('\n').toStdString();
     const QImage pictureBefore = ImageOf(w, c.Button)->Picture();
-    const std::string chartBefore = w.Form.State().ChartPath;
+    const std::string chartBefore = w.Form.State().Loaded.ChartPath;
 
     w.FileName = c.Make(w.Folder);
     ASSERT_FALSE(HasFatalFailure());
@@ -683,7 +684,7 @@ TEST_P(HostileInput, EndsSoundOrWithAClearError) {
             break;
         case Expect::Records:
             EXPECT_TRUE(w.Errors().isEmpty()) << w.Errors().join('\n').toStdString();
-            EXPECT_EQ(QString::fromStdString(w.Form.State().DataFilePath), w.FileName);
+            EXPECT_EQ(QString::fromStdString(w.Form.State().Loaded.DataFilePath), w.FileName);
             break;
     }
     if (c.Then) {

@@ -1,13 +1,15 @@
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
+#include "base/NumberParser.h"
 
 namespace trailvane {
 namespace {
@@ -33,6 +35,46 @@ TEST(ConversionsTest, StrToIntRefusesAnythingElse) {
     for (const char* text : {"", " ", "-", "+", "12a", "1 2", "--1", "1.5", "2147483648",
                              "-2147483649", "99999999999999999999", "0x10"}) {
         EXPECT_THROW(StrToInt(text), ConvertError) << '"' << text << '"';
+    }
+}
+
+// The parser StrToInt and the data-file reader share: the first failure from the left decides
+// whether a text is no number or a number out of range, and StrToInt's message says which.
+TEST(ConversionsTest, NumberParserReportsTheFirstFailure) {
+    using Result = NumberParser::Result;
+    struct Case {
+        const char* Text;
+        Result Outcome;
+        std::int32_t Value;
+    };
+    for (const Case& c : std::vector<Case>{{"-2147483648", Result::Number, INT32_MIN},
+                                           {"+2147483647", Result::Number, INT32_MAX},
+                                           {"-", Result::NotANumber, 0},
+                                           {"+-1", Result::NotANumber, 0},
+                                           {"1-", Result::NotANumber, 0},
+                                           {"2147483648", Result::OutOfRange, 0},
+                                           {"-2147483649", Result::OutOfRange, 0},
+                                           {"99999999999x", Result::OutOfRange, 0},
+                                           {"x99999999999", Result::NotANumber, 0},
+                                           {"12x99999999999", Result::NotANumber, 0}}) {
+        NumberParser parser;
+        for (const char* p = c.Text; *p != '\0'; ++p) {
+            parser.Add(*p);
+        }
+        EXPECT_EQ(parser.Outcome(), c.Outcome) << c.Text;
+        EXPECT_EQ(parser.Value(), c.Value) << c.Text;
+        const std::string expected =
+            c.Outcome == Result::OutOfRange
+                ? "«" + std::string(c.Text) + "» выходит за пределы допустимых чисел."
+                : "«" + std::string(c.Text) + "» не является целым числом.";
+        if (c.Outcome != Result::Number) {
+            try {
+                StrToInt(c.Text);
+                ADD_FAILURE() << c.Text << " was taken";
+            } catch (const ConvertError& error) {
+                EXPECT_EQ(error.what(), expected);
+            }
+        }
     }
 }
 

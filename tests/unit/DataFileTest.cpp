@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace trailvane {
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 namespace {
@@ -42,17 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"0", "0", "2003", {}, {0, 0, 2003}},
                       CheckCase{"-5", "-1", "2003", {}, {-5, -1, 2003}},
                       CheckCase{"12", "8", "0999", {}, {12, 8, 999}},
-                      CheckCase{"32", "12", "2003", DayRefused, {}},
-                      CheckCase{"31", "13", "2003", MonthRefused, {}},
-                      CheckCase{"31", "12", "203", YearRefused, {}},
-                      CheckCase{"31", "12", "20031", YearRefused, {}},
+                      CheckCase{"32", "12", "2003", texts::DayRefused, {}},
+                      CheckCase{"31", "13", "2003", texts::MonthRefused, {}},
+                      CheckCase{"31", "12", "203", texts::YearRefused, {}},
+                      CheckCase{"31", "12", "20031", texts::YearRefused, {}},
                       // Only the first failing check speaks; later fields are not even converted.
-                      CheckCase{"32", "13", "20031", DayRefused, {}},
-                      CheckCase{"32", "abc", "x", DayRefused, {}},
-                      CheckCase{"5", "13", "x", MonthRefused, {}},
-                      CheckCase{"5", "8", "", YearRefused, {}},
+                      CheckCase{"32", "13", "20031", texts::DayRefused, {}},
+                      CheckCase{"32", "abc", "x", texts::DayRefused, {}},
+                      CheckCase{"5", "13", "x", texts::MonthRefused, {}},
+                      CheckCase{"5", "8", "", texts::YearRefused, {}},
                       // The year's blanks count towards its four characters.
-                      CheckCase{"5", "8", "2003 ", YearRefused, {}},
+                      CheckCase{"5", "8", "2003 ", texts::YearRefused, {}},
                       CheckCase{"5", "8", " 203", {}, {5, 8, 203}}));
 
 TEST(EntryDateTest, TextThatIsNoWholeNumberThrowsAtItsTurn) {

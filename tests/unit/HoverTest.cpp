@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Int32.h"
+#include "base/Int32.h"
 #include "viewer/DateRange.h"
 
 namespace trailvane {
@@ -69,8 +69,8 @@ public:
     explicit Readout(SharedState& state) : m_state(state) {}
 
     void Move(std::int32_t x, std::int32_t y) {
-        m_state.HoverMoveCount = WrapAdd(m_state.HoverMoveCount, 1);
-        HoverPass(m_state, x, y, m_actions);
+        m_state.Hover.HoverMoveCount = WrapAdd(m_state.Hover.HoverMoveCount, 1);
+        HoverPass(m_state.Hover, m_state.Loaded.Records(), x, y, m_actions);
     }
 
     std::string Text;
@@ -96,10 +96,10 @@ const MeteorRecord Far{1000, 1000, 1010, 1020, 1, 1, 1999};  // never under the 
 
 TEST(HoverTest, HighestMatchingSlotIsShownLast) {
     SharedState state;
-    state.LoadedTable[0] = August;
-    state.LoadedTable[1] = Far;
-    state.LoadedTable[2] = {90, 80, 130, 160, 14, 8, 2004};
-    state.FileRecordCount = 3;
+    state.Loaded.LoadedTable[0] = August;
+    state.Loaded.LoadedTable[1] = Far;
+    state.Loaded.LoadedTable[2] = {90, 80, 130, 160, 14, 8, 2004};
+    state.Loaded.FileRecordCount = 3;
     Readout readout(state);
     readout.Move(105, 110);
     EXPECT_EQ(readout.Shown, (std::vector<std::string>{"5.8.2003", "14.8.2004"}));
@@ -119,9 +119,9 @@ class HoverCountdownTest : public ::testing::TestWithParam<CountdownCase> {};
 TEST_P(HoverCountdownTest, EmptiesTheReadoutAfterTheLastMatch) {
     const CountdownCase& c = GetParam();
     SharedState state;
-    std::copy(c.Slots.begin(), c.Slots.end(), state.LoadedTable.begin());
-    state.FileRecordCount = static_cast<std::int32_t>(c.Slots.size());
-    state.HoverMoveCount = c.StartCount;
+    std::copy(c.Slots.begin(), c.Slots.end(), state.Loaded.LoadedTable.begin());
+    state.Loaded.FileRecordCount = static_cast<std::int32_t>(c.Slots.size());
+    state.Hover.HoverMoveCount = c.StartCount;
     Readout readout(state);
 
     readout.Move(103, 104);
@@ -149,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HoverTest, NoRecordsNeverTouchesTheReadout) {
     SharedState state;
-    state.LoadedTable[0] = August;  // left from an earlier file, beyond the search
-    state.FileRecordCount = 0;
-    state.HoverClearArmed = true;
-    state.HoverArmedAt = 0;
+    state.Loaded.LoadedTable[0] = August;  // left from an earlier file, beyond the search
+    state.Loaded.FileRecordCount = 0;
+    state.Hover.HoverClearArmed = true;
+    state.Hover.HoverArmedAt = 0;
     Readout readout(state);
     readout.Text = "5.8.2003";
     for (int move = 0; move < 5; ++move) {

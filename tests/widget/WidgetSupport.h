@@ -56,7 +56,8 @@ struct Window {
 
     // The screen position that maps onto the given chart pixel.
     QPoint CursorFor(QPoint chart) const {
-        return {form.Left() + 11 + chart.x(), form.Top() + 50 + chart.y()};
+        return {form.Left() + TForm1::ChartOrigin.X + chart.x(),
+                form.Top() + TForm1::ChartOrigin.Y + chart.y()};
     }
 };
 
@@ -122,7 +123,7 @@ struct ViewerWindow : Window {
             return false;
         }
         Open(Path("chart.bmp"));
-        return form.Image2->HasPicture() && !form.State().ChartPath.empty();
+        return form.Image2->HasPicture() && !form.State().Loaded.ChartPath.empty();
     }
 
     [[nodiscard]] bool OpenData(const std::vector<MeteorRecord>& records,
@@ -132,7 +133,7 @@ struct ViewerWindow : Window {
             return false;
         }
         Open(Path(name), colour);
-        return !form.State().DataFilePath.empty();
+        return !form.State().Loaded.DataFilePath.empty();
     }
 };
 

@@ -86,9 +86,9 @@ private slots:
         for (const auto& step : steps) {
             MarkAt(w, step.Pointer);
             const SharedState& s = w.form.State();
-            QCOMPARE(s.MarkStart, step.Start);
-            QCOMPARE(s.MarkEnd, step.End);
-            QCOMPARE(s.MarkingEnd, step.MarkingEnd);
+            QCOMPARE(s.Entry.MarkStart, step.Start);
+            QCOMPARE(s.Entry.MarkEnd, step.End);
+            QCOMPARE(s.Entry.MarkingEnd, step.MarkingEnd);
         }
         // Marking draws nothing, even with no chart loaded.
         QVERIFY(!w.form.Image1->HasPicture());
@@ -111,7 +111,7 @@ private slots:
         QTRY_COMPARE(QPoint(w.form.Left(), w.form.Top()), QPoint(100, 80));
         w.ui.SetCursor(pointer);
         QTest::mouseDClick(w.form.Image1, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(w.form.State().MarkStart, (TrailPoint{stored.x(), stored.y()}));
+        QCOMPARE(w.form.State().Entry.MarkStart, (TrailPoint{stored.x(), stored.y()}));
     }
 
     void openChart_data() {
@@ -168,8 +168,8 @@ private slots:
         QCOMPARE(w.form.Image1->Picture(),
                  replaced ? ChartImage(Qt::blue, {200, 100}) : ChartImage());
         // Opening a chart leaves the marks alone.
-        QCOMPARE(w.form.State().MarkStart, (TrailPoint{3, 4}));
-        QVERIFY(w.form.State().MarkingEnd);
+        QCOMPARE(w.form.State().Entry.MarkStart, (TrailPoint{3, 4}));
+        QVERIFY(w.form.State().Entry.MarkingEnd);
     }
 
     void goodBitmapsLoad_data() {
@@ -321,21 +321,21 @@ private slots:
         QCOMPARE(w.ui.Errors.size(), error ? 1 : 0);
         const SharedState& s = w.form.State();
         if (stored.isEmpty()) {
-            QCOMPARE(s.EntryCount, 0);
-            QCOMPARE(s.EntryTable[0], MeteorRecord{});
+            QCOMPARE(s.Entry.EntryCount, 0);
+            QCOMPARE(s.Entry.EntryTable[0], MeteorRecord{});
             QCOMPARE(w.form.Image1->Picture(), ChartImage());
         } else {
-            QCOMPARE(s.EntryCount, 1);
-            QCOMPARE(s.EntryTable[0],
+            QCOMPARE(s.Entry.EntryCount, 1);
+            QCOMPARE(s.Entry.EntryTable[0],
                      (MeteorRecord{10, 20, 30, 20, stored[0], stored[1], stored[2]}));
             QVERIFY(RowIs(w.form.Image1, 10, 30, 20, White));
             QCOMPARE(CountPixels(w.form.Image1->Picture(), White), 21);
         }
         // The typed texts and the marks stay as they were.
         QCOMPARE(w.form.Edit1->text(), day);
-        QCOMPARE(s.MarkStart, (TrailPoint{10, 20}));
-        QCOMPARE(s.MarkEnd, (TrailPoint{30, 20}));
-        QVERIFY(!s.MarkingEnd);
+        QCOMPARE(s.Entry.MarkStart, (TrailPoint{10, 20}));
+        QCOMPARE(s.Entry.MarkEnd, (TrailPoint{30, 20}));
+        QVERIFY(!s.Entry.MarkingEnd);
     }
 
     void addAppendsAndDraws() {
@@ -353,9 +353,9 @@ private slots:
         Click(w.form.Button3);
 
         const SharedState& s = w.form.State();
-        QCOMPARE(s.EntryCount, 2);
-        QCOMPARE(s.EntryTable[0], (MeteorRecord{10, 20, 30, 20, 12, 8, 2003}));
-        QCOMPARE(s.EntryTable[1], (MeteorRecord{40, 50, 40, 60, 12, 8, 2003}));
+        QCOMPARE(s.Entry.EntryCount, 2);
+        QCOMPARE(s.Entry.EntryTable[0], (MeteorRecord{10, 20, 30, 20, 12, 8, 2003}));
+        QCOMPARE(s.Entry.EntryTable[1], (MeteorRecord{40, 50, 40, 60, 12, 8, 2003}));
         QVERIFY(RowIs(w.form.Image1, 10, 30, 20, White));
         for (int y = 50; y <= 60; ++y) {
             QCOMPARE(PixelColor(w.form.Image1, 40, y), White);
@@ -365,7 +365,7 @@ private slots:
         // Opening the chart again wipes the trails; the list stays.
         OpenChart(w, dir.filePath("chart.bmp"));
         QCOMPARE(w.form.Image1->Picture(), ChartImage());
-        QCOMPARE(s.EntryCount, 2);
+        QCOMPARE(s.Entry.EntryCount, 2);
         QVERIFY(w.ui.Messages.isEmpty() && w.ui.Errors.isEmpty());
     }
 
@@ -376,9 +376,9 @@ private slots:
         Click(w.form.Button3);
         Click(w.form.Button3);
         const SharedState& s = w.form.State();
-        QCOMPARE(s.EntryCount, 2);
-        QCOMPARE(s.EntryTable[0], (MeteorRecord{0, 0, 0, 0, 5, 8, 2003}));
-        QCOMPARE(s.EntryTable[1], s.EntryTable[0]);
+        QCOMPARE(s.Entry.EntryCount, 2);
+        QCOMPARE(s.Entry.EntryTable[0], (MeteorRecord{0, 0, 0, 0, 5, 8, 2003}));
+        QCOMPARE(s.Entry.EntryTable[1], s.Entry.EntryTable[0]);
         // With no chart, the trail is drawn on a blank white picture of the image's size.
         QCOMPARE(w.form.Image1->Picture().size(), QSize(641, 481));
         QCOMPARE(CountPixels(w.form.Image1->Picture(), White), 641 * 481);
@@ -396,15 +396,15 @@ private slots:
         for (int i = 0; i < MeteorCapacity; ++i) {
             w.form.Button3Click();
         }
-        QCOMPARE(w.form.State().EntryCount, MeteorCapacity);
+        QCOMPARE(w.form.State().Entry.EntryCount, MeteorCapacity);
 
         MarkAt(w, {100, 200});
         MarkAt(w, {120, 200});
         Click(w.form.Button3);
         QCOMPARE(w.ui.Messages, QStringList{ListFull});
         QVERIFY(w.ui.Errors.isEmpty());
-        QCOMPARE(w.form.State().EntryCount, MeteorCapacity);
-        QCOMPARE(w.form.State().EntryTable[MeteorCapacity - 1],
+        QCOMPARE(w.form.State().Entry.EntryCount, MeteorCapacity);
+        QCOMPARE(w.form.State().Entry.EntryTable[MeteorCapacity - 1],
                  (MeteorRecord{10, 20, 30, 20, 5, 8, 2003}));
         QVERIFY(RowIs(w.form.Image1, 100, 120, 200, ChartGrey));
     }
@@ -474,13 +474,13 @@ private slots:
             w.form.Edit3->setText("2004");
             Click(w.form.Button3);
         }
-        QCOMPARE(w.form.State().EntryCount, meteors);
+        QCOMPARE(w.form.State().Entry.EntryCount, meteors);
         // An existing file is overwritten without a question.
         w.ui.QueueFile(target);
         Click(w.form.Button2);
         QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
         QCOMPARE(ReadBytes(target), bytes);
-        QCOMPARE(w.form.State().EntryCount, meteors);
+        QCOMPARE(w.form.State().Entry.EntryCount, meteors);
 
         // A second save writes the whole list again.
         w.ui.QueueFile(dir.filePath("again"));
@@ -516,7 +516,7 @@ private slots:
         // No half-written file is left behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"earlier.tvd", "night.tvd"}));
-        QCOMPARE(w.form.State().EntryCount, 2);
+        QCOMPARE(w.form.State().Entry.EntryCount, 2);
     }
 };
 

@@ -52,7 +52,7 @@ private slots:
             seen << w.form.Label5->text();
         }
         QCOMPARE(seen, readouts);
-        QCOMPARE(w.form.State().HoverMoveCount, static_cast<int>(readouts.size()));
+        QCOMPARE(w.form.State().Hover.HoverMoveCount, static_cast<int>(readouts.size()));
         QVERIFY(w.ui.Messages.isEmpty() && w.ui.Errors.isEmpty());
     }
 
@@ -93,9 +93,9 @@ private slots:
         w.HoverAt(OnNear);
         w.HoverAt(OnNear + QPoint(1, 1));
         const bool active = chart && data;
-        QCOMPARE(w.form.State().HoverMoveCount, active ? 2 : 0);
+        QCOMPARE(w.form.State().Hover.HoverMoveCount, active ? 2 : 0);
         QCOMPARE(w.form.Label5->text(), active ? QStringLiteral("5.8.2003") : QString());
-        QVERIFY(!w.form.State().HoverClearArmed);
+        QVERIFY(!w.form.State().Hover.HoverClearArmed);
     }
 
     void trailOutsideRangeStillIdentified() {

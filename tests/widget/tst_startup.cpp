@@ -155,13 +155,13 @@ private slots:
         QVERIFY(w.ui.Errors.isEmpty());
 
         const SharedState& s = f.State();
-        QCOMPARE(s.EntryCount, 0);
-        QCOMPARE(s.LoadedCount, 0);
-        QCOMPARE(s.FileRecordCount, 0);
-        QVERIFY(s.ChartPath.empty() && s.DataFilePath.empty());
-        QCOMPARE(s.MarkStart, TrailPoint{});
-        QCOMPARE(s.MarkEnd, TrailPoint{});
-        QVERIFY(!s.MarkingEnd);
+        QCOMPARE(s.Entry.EntryCount, 0);
+        QCOMPARE(s.Loaded.LoadedCount, 0);
+        QCOMPARE(s.Loaded.FileRecordCount, 0);
+        QVERIFY(s.Loaded.ChartPath.empty() && s.Loaded.DataFilePath.empty());
+        QCOMPARE(s.Entry.MarkStart, TrailPoint{});
+        QCOMPARE(s.Entry.MarkEnd, TrailPoint{});
+        QVERIFY(!s.Entry.MarkingEnd);
     }
 
     void sliderProperties() {

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(v.Start());
         QVERIFY(v.OpenChart());
         const SharedState& s = v.form.State();
-        QCOMPARE(QString::fromStdString(s.ChartPath), v.Path("chart.bmp"));
+        QCOMPARE(QString::fromStdString(s.Loaded.ChartPath), v.Path("chart.bmp"));
         QCOMPARE(v.form.Image2->Picture(), ChartImage());
         QCOMPARE(v.Labels(), QStringList(4, DesignDate));
         QCOMPARE(v.ui.ColorDialogsShown, 0);
@@ -60,12 +60,12 @@ private slots:
         QVERIFY(v.OpenData(Night, Green));
         QCOMPARE(v.ui.ColorDialogsShown, 1);
         QCOMPARE(v.form.ColorDialog1.Color(), Green);
-        QCOMPARE(QString::fromStdString(s.DataFilePath), v.Path("night.tvd"));
-        QCOMPARE(QString::fromStdString(s.ChartPath), v.Path("chart.bmp"));
-        QCOMPARE(s.LoadedCount, 3);
-        QCOMPARE(s.FileRecordCount, 3);
-        QCOMPARE(s.LoadedTable[0], Aug12);
-        QCOMPARE(s.LoadedTable[2], Jul28);
+        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("night.tvd"));
+        QCOMPARE(QString::fromStdString(s.Loaded.ChartPath), v.Path("chart.bmp"));
+        QCOMPARE(s.Loaded.LoadedCount, 3);
+        QCOMPARE(s.Loaded.FileRecordCount, 3);
+        QCOMPARE(s.Loaded.LoadedTable[0], Aug12);
+        QCOMPARE(s.Loaded.LoadedTable[2], Jul28);
         QCOMPARE(v.Labels(), (QStringList{"28.07", "12.08", "28.07", "12.08"}));
         QCOMPARE(v.Drawn(Night, Green), (QList<bool>{true, true, true}));
         // Opening moves no slider and runs no slider handler.
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(v.OpenChart());
         QVERIFY(v.OpenData(records));
         QCOMPARE(v.Labels(), labels + labels);
-        QCOMPARE(v.form.State().FileRecordCount, static_cast<int>(records.size()));
+        QCOMPARE(v.form.State().Loaded.FileRecordCount, static_cast<int>(records.size()));
         QVERIFY(v.ui.Messages.isEmpty() && v.ui.Errors.isEmpty());
     }
 
@@ -127,9 +127,9 @@ private slots:
         v.Open(v.Path(name));
         QCOMPARE(v.ui.Messages, message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(v.ui.Errors.isEmpty());
-        QCOMPARE(v.form.State().DataFilePath.empty(), !dataFile);
-        QCOMPARE(v.form.State().FileRecordCount, dataFile ? 3 : 0);
-        QVERIFY(v.form.State().ChartPath.empty());
+        QCOMPARE(v.form.State().Loaded.DataFilePath.empty(), !dataFile);
+        QCOMPARE(v.form.State().Loaded.FileRecordCount, dataFile ? 3 : 0);
+        QVERIFY(v.form.State().Loaded.ChartPath.empty());
     }
 
     // Every confirmed open starts a new reading, whatever the file turns out to be.
@@ -166,17 +166,17 @@ private slots:
         QCOMPARE(v.ui.Errors.size(), error ? 1 : 0);
         const SharedState& s = v.form.State();
         const bool cancelled = name.isEmpty();
-        QCOMPARE(s.LoadedCount, cancelled ? 3 : 0);
-        QCOMPARE(s.EarliestDate, cancelled ? (CalendarDate{28, 7}) : (CalendarDate{31, 12}));
-        QCOMPARE(s.LatestDate, cancelled ? (CalendarDate{12, 8}) : (CalendarDate{1, 1}));
+        QCOMPARE(s.Loaded.LoadedCount, cancelled ? 3 : 0);
+        QCOMPARE(s.Loaded.EarliestDate, cancelled ? (CalendarDate{28, 7}) : (CalendarDate{31, 12}));
+        QCOMPARE(s.Loaded.LatestDate, cancelled ? (CalendarDate{12, 8}) : (CalendarDate{1, 1}));
         // The rest of the data file's reading stays.
-        QCOMPARE(s.FileRecordCount, 3);
-        QCOMPARE(s.LoadedTable[0], Aug12);
-        QCOMPARE(QString::fromStdString(s.DataFilePath), v.Path("night.tvd"));
+        QCOMPARE(s.Loaded.FileRecordCount, 3);
+        QCOMPARE(s.Loaded.LoadedTable[0], Aug12);
+        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("night.tvd"));
         QCOMPARE(v.Labels(), (QStringList{"28.07", "12.08", "28.07", "12.08"}));
         const bool chartLoaded = name == QLatin1String("chart.bmp");
         QCOMPARE(v.form.Image2->Picture(), chartLoaded ? ChartImage() : before);
-        QCOMPARE(QString::fromStdString(s.ChartPath), v.Path("chart.bmp"));
+        QCOMPARE(QString::fromStdString(s.Loaded.ChartPath), v.Path("chart.bmp"));
     }
 
     void trailColour_data() {
@@ -226,13 +226,13 @@ private slots:
         QVERIFY(v.OpenData(eight));
         QVERIFY(v.OpenData(five, std::nullopt, "five.tvd"));
         const SharedState& s = v.form.State();
-        QCOMPARE(s.LoadedCount, 5);
-        QCOMPARE(s.FileRecordCount, 5);
+        QCOMPARE(s.Loaded.LoadedCount, 5);
+        QCOMPARE(s.Loaded.FileRecordCount, 5);
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(s.LoadedTable[i], five[i]);
+            QCOMPARE(s.Loaded.LoadedTable[i], five[i]);
         }
         for (int i = 5; i < 8; ++i) {
-            QCOMPARE(s.LoadedTable[i], eight[i]);
+            QCOMPARE(s.Loaded.LoadedTable[i], eight[i]);
         }
         QCOMPARE(v.Labels(), (QStringList{"10.07", "14.07", "10.07", "14.07"}));
     }
@@ -245,12 +245,12 @@ private slots:
         QVERIFY(v.OpenChart());
         QCOMPARE(v.form.Image2->Picture(), ChartImage());
         const SharedState& s = v.form.State();
-        QCOMPARE(s.LoadedCount, 0);
-        QCOMPARE(s.EarliestDate, (CalendarDate{31, 12}));
-        QCOMPARE(s.LatestDate, (CalendarDate{1, 1}));
-        QCOMPARE(s.FileRecordCount, 3);
-        QCOMPARE(s.LoadedTable[1], Aug3);
-        QCOMPARE(QString::fromStdString(s.DataFilePath), v.Path("night.tvd"));
+        QCOMPARE(s.Loaded.LoadedCount, 0);
+        QCOMPARE(s.Loaded.EarliestDate, (CalendarDate{31, 12}));
+        QCOMPARE(s.Loaded.LatestDate, (CalendarDate{1, 1}));
+        QCOMPARE(s.Loaded.FileRecordCount, 3);
+        QCOMPARE(s.Loaded.LoadedTable[1], Aug3);
+        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("night.tvd"));
         QCOMPARE(v.Labels(), (QStringList{"28.07", "12.08", "28.07", "12.08"}));
     }
 
@@ -262,8 +262,8 @@ private slots:
         QCOMPARE(picture.size(), QSize(641, 481));
         QCOMPARE(CountPixels(picture, Green), 3 * 101);
         QCOMPARE(CountPixels(picture, White), 641 * 481 - 3 * 101);
-        QVERIFY(v.form.State().ChartPath.empty());
-        QCOMPARE(v.form.State().FileRecordCount, 3);
+        QVERIFY(v.form.State().Loaded.ChartPath.empty());
+        QCOMPARE(v.form.State().Loaded.FileRecordCount, 3);
     }
 
     void readStopsAtBadValue() {
@@ -282,12 +282,12 @@ private slots:
         QCOMPARE(v.ui.Errors.size(), 1);
         QVERIFY2(v.ui.Errors.constFirst().contains("bad.tvd"), qPrintable(v.ui.Errors.first()));
         const SharedState& s = v.form.State();
-        QCOMPARE(QString::fromStdString(s.DataFilePath), v.Path("bad.tvd"));
-        QCOMPARE(s.LoadedCount, 2);
-        QCOMPARE(s.LoadedTable[0], (MeteorRecord{60, 200, 160, 200, 9, 8, 2003}));
-        QCOMPARE(s.EarliestDate, (CalendarDate{9, 8}));
-        QCOMPARE(s.LatestDate, (CalendarDate{9, 8}));
-        QCOMPARE(s.FileRecordCount, 3);
+        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("bad.tvd"));
+        QCOMPARE(s.Loaded.LoadedCount, 2);
+        QCOMPARE(s.Loaded.LoadedTable[0], (MeteorRecord{60, 200, 160, 200, 9, 8, 2003}));
+        QCOMPARE(s.Loaded.EarliestDate, (CalendarDate{9, 8}));
+        QCOMPARE(s.Loaded.LatestDate, (CalendarDate{9, 8}));
+        QCOMPARE(s.Loaded.FileRecordCount, 3);
         QCOMPARE(v.Labels(), (QStringList{"28.07", "12.08", "28.07", "12.08"}));
         QVERIFY(RowIs(v.form.Image2, 60, 160, 200, Red));
         QVERIFY(RowIs(v.form.Image2, 60, 160, 220, Red));
@@ -308,9 +308,9 @@ private slots:
         QCOMPARE(v.ui.Messages, QStringList{FileCut});
         QVERIFY(v.ui.Errors.isEmpty());
         const SharedState& s = v.form.State();
-        QCOMPARE(s.LoadedCount, MeteorCapacity);
-        QCOMPARE(s.FileRecordCount, MeteorCapacity);
-        QCOMPARE(s.LoadedTable[MeteorCapacity - 1], records[MeteorCapacity - 1]);
+        QCOMPARE(s.Loaded.LoadedCount, MeteorCapacity);
+        QCOMPARE(s.Loaded.FileRecordCount, MeteorCapacity);
+        QCOMPARE(s.Loaded.LoadedTable[MeteorCapacity - 1], records[MeteorCapacity - 1]);
         // The 1025th meteor is neither drawn nor counted in the dates.
         QVERIFY(RowIs(v.form.Image2, 0, 640, 470, ChartGrey));
         QCOMPARE(v.form.Label7->text(), QStringLiteral("28.12"));
@@ -369,7 +369,7 @@ private slots:
             QVERIFY2(v.form.Label12->text() == row.End, row.Step);
             QVERIFY2(v.Drawn(Night, Green) == row.Drawn, row.Step);
         }
-        QCOMPARE(v.form.State().RangeStartDayOfYear, 216.5);
+        QCOMPARE(v.form.State().Range.RangeStartDayOfYear, 216.5);
         // The first and last date labels keep what the reading wrote.
         QCOMPARE(v.form.Label1->text(), QStringLiteral("28.07"));
         QCOMPARE(v.form.Label7->text(), QStringLiteral("12.08"));
@@ -392,8 +392,8 @@ private slots:
         QVERIFY(WriteBytes(data, DataFileBytes(Night)));
         v.Open(chart);
         v.Open(data, Green);
-        QCOMPARE(QString::fromStdString(v.form.State().ChartPath), chart);
-        QCOMPARE(QString::fromStdString(v.form.State().DataFilePath), data);
+        QCOMPARE(QString::fromStdString(v.form.State().Loaded.ChartPath), chart);
+        QCOMPARE(QString::fromStdString(v.form.State().Loaded.DataFilePath), data);
         // Every slider change reloads the chart from its path.
         v.form.TrackBar1->SetPosition(183);
         QVERIFY2(v.ui.Errors.isEmpty(), qPrintable(v.ui.Errors.join('\n')));

@@ -1,10 +1,11 @@
 #include <QLineEdit>
 
 #include "app/Unit1.h"
+#include "base/Conversions.h"
+#include "base/Texts.h"
 #include "entry/DateChecks.h"
 #include "model/DataFile.h"
-#include "platform/Conversions.h"
-#include "platform/Platform.h"
+#include "platform/QtStrings.h"
 #include "platform/TImage.h"
 
 namespace trailvane {
@@ -15,7 +16,7 @@ void TForm1::Button1Click() {
     }
     const QString fileName = OpenDialog1.FileName();
     if (!HasFileEnding(fileName.toStdU16String(), u".bmp")) {
-        ShowMessage(QStringLiteral("Поддерживается только формат BMP"));
+        ShowMessage(FromUtf8(texts::OnlyBmp));
         return;
     }
     Image1->LoadFromFile(fileName);
@@ -23,12 +24,12 @@ void TForm1::Button1Click() {
 
 void TForm1::Image1DblClick() {
     const TrailPoint point = PointerOnChart();
-    if (!m_state.MarkingEnd) {
-        m_state.MarkStart = point;
-        m_state.MarkingEnd = true;
+    if (!m_state.Entry.MarkingEnd) {
+        m_state.Entry.MarkStart = point;
+        m_state.Entry.MarkingEnd = true;
     } else {
-        m_state.MarkEnd = point;
-        m_state.MarkingEnd = false;
+        m_state.Entry.MarkEnd = point;
+        m_state.Entry.MarkingEnd = false;
     }
 }
 
@@ -39,16 +40,16 @@ void TForm1::Button3Click() {
         ShowMessage(FromUtf8(*refusal));
         return;
     }
-    if (m_state.EntryCount >= MeteorCapacity) {
-        ShowMessage(FromUtf8(std::string(ListFull)));
+    if (m_state.Entry.EntryCount >= MeteorCapacity) {
+        ShowMessage(FromUtf8(texts::ListFull(MeteorCapacity)));
         return;
     }
     const CheckedDate& date = std::get<CheckedDate>(checked);
-    const TrailPoint start = m_state.MarkStart;
-    const TrailPoint end = m_state.MarkEnd;
-    m_state.EntryTable[static_cast<std::size_t>(m_state.EntryCount)] = {
+    const TrailPoint start = m_state.Entry.MarkStart;
+    const TrailPoint end = m_state.Entry.MarkEnd;
+    m_state.Entry.EntryTable[static_cast<std::size_t>(m_state.Entry.EntryCount)] = {
         start.X, start.Y, end.X, end.Y, date.Day, date.Month, date.Year};
-    ++m_state.EntryCount;
+    ++m_state.Entry.EntryCount;
 
     Image1->SetPenColor(Qt::white);
     Image1->MoveTo(start.X, start.Y);
@@ -61,7 +62,7 @@ void TForm1::Button2Click() {
     }
     const QString fileName =
         QString::fromStdU16String(DataFileName(SaveDialog1.FileName().toStdU16String()));
-    WriteDataFile(ToPath(fileName), m_state.EntryTable, m_state.EntryCount);
+    WriteDataFile(ToPath(fileName), m_state.Entry.EntryTable, m_state.Entry.EntryCount);
 }
 
 }  // namespace trailvane

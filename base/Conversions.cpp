@@ -1,10 +1,12 @@
-#include "platform/Conversions.h"
+#include "base/Conversions.h"
 
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
+#include "base/NumberParser.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -12,10 +14,6 @@ namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
-}
-
-[[noreturn]] void ThrowNotANumber(std::string_view text) {
-    throw ConvertError("«" + std::string(text) + "» не является целым числом.");
 }
 
 }  // namespace
@@ -28,29 +26,19 @@ std::int32_t StrToInt(std::string_view text) {
     while (!digits.empty() && IsSpace(digits.back())) {
         digits.remove_suffix(1);
     }
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty()) {
-        ThrowNotANumber(text);
-    }
-    std::int64_t magnitude = 0;
+    NumberParser number;
     for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            ThrowNotANumber(text);
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > (std::int64_t{1} << 31)) {
-            throw ConvertError("«" + std::string(text) + "» выходит за пределы допустимых чисел.");
-        }
+        number.Add(c);
     }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT32_MAX) {
-        throw ConvertError("«" + std::string(text) + "» выходит за пределы допустимых чисел.");
+    switch (number.Outcome()) {
+        case NumberParser::Result::Number:
+            return number.Value();
+        case NumberParser::Result::OutOfRange:
+            throw ConvertError(texts::NumberOutOfRange(text));
+        case NumberParser::Result::NotANumber:
+            break;
     }
-    return static_cast<std::int32_t>(value);
+    throw ConvertError(texts::NotAWholeNumber(text));
 }
 
 std::string IntToStr(std::int64_t value) {
@@ -61,7 +49,7 @@ std::int64_t Round(double value) {
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr double Limit = 9223372036854775808.0;
     if (!std::isfinite(value) || value >= Limit || value < -Limit) {
-        throw ConvertError("Число " + FloatToStr(value) + " нельзя округлить до целого.");
+        throw ConvertError(texts::NotRoundable(FloatToStr(value)));
     }
     // The default rounding mode of the process is to nearest, halves to even.
     return static_cast<std::int64_t>(std::nearbyint(value));

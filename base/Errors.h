@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -42,10 +41,5 @@ public:
 
 // Russian wording of an errno value, for messages that name a file and the reason.
 std::string SystemReason(int errorNumber);
-
-// Why a path is refused before it is opened for reading, or empty when it may be opened: a folder,
-// or anything else that is not a regular file (opening a pipe waits for a writer that may never
-// come).
-std::string NotARegularFileReason(const std::filesystem::path& path);
 
 }  // namespace trailvane

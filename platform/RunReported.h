@@ -1,25 +1,12 @@
 #pragma once
 
-#include <QFile>
-#include <QFont>
 #include <QString>
-#include <filesystem>
-#include <string>
+#include <exception>
 
+#include "base/Texts.h"
 #include "platform/Interaction.h"
 
 namespace trailvane {
-
-inline std::filesystem::path ToPath(const QString& fileName) {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
-inline QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// The design's font, or the closest installed one that fits the designed text widths.
-QFont DesignFont();
 
 // Runs a handler; an error escaping it is shown in the error box and the program goes on with
 // whatever the handler had changed. Nothing is ever thrown into Qt's event loop.
@@ -31,7 +18,7 @@ void RunReported(Interaction& ui, Handler&& handler) noexcept {
         } catch (const std::exception& error) {
             ui.ShowError(QString::fromUtf8(error.what()));
         } catch (...) {
-            ui.ShowError(QStringLiteral("Непредвиденная ошибка."));
+            ui.ShowError(QString::fromUtf8(texts::UnexpectedError));
         }
     } catch (...) {
         // Showing the box failed as well; the handler's changes stay and the program goes on.

@@ -1,6 +1,7 @@
-#include "platform/Platform.h"
+#include "platform/DesignFont.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace trailvane {
 

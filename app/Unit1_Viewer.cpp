@@ -1,10 +1,11 @@
 #include <QCheckBox>
 
 #include "app/Unit1.h"
+#include "base/Conversions.h"
+#include "base/Int32.h"
+#include "base/Texts.h"
 #include "model/DataFile.h"
-#include "model/Int32.h"
-#include "platform/Conversions.h"
-#include "platform/Platform.h"
+#include "platform/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"
@@ -13,22 +14,13 @@
 
 namespace trailvane {
 
-namespace {
-
-const QString OnlyBmp = QStringLiteral("Поддерживается только формат BMP");
-const QString NoChart = QStringLiteral("Рисунок не загружен");
-const QString FileCut =
-    QStringLiteral("Файл содержит больше 1024 метеоров: загружены первые 1024.");
-
-}  // namespace
-
 void TForm1::Button4Click() {
     if (!OpenDialog2.Execute()) {
         return;
     }
-    m_state.LoadedCount = 0;
-    m_state.EarliestDate = {31, 12};
-    m_state.LatestDate = {1, 1};
+    m_state.Loaded.LoadedCount = 0;
+    m_state.Loaded.EarliestDate = {31, 12};
+    m_state.Loaded.LatestDate = {1, 1};
 
     const QString fileName = OpenDialog2.FileName();
     DataFileReader reader(ToPath(fileName));
@@ -38,15 +30,15 @@ void TForm1::Button4Click() {
     }
     reader.Close();
     if (!HasFileEnding(fileName.toStdU16String(), u".bmp")) {
-        ShowMessage(OnlyBmp);
+        ShowMessage(FromUtf8(texts::OnlyBmp));
         return;
     }
     Image2->LoadFromFile(fileName);
-    m_state.ChartPath = fileName.toStdString();
+    m_state.Loaded.ChartPath = fileName.toStdString();
 }
 
 void TForm1::ReadDataFile(DataFileReader& reader, const QString& fileName) {
-    m_state.DataFilePath = fileName.toStdString();
+    m_state.Loaded.DataFilePath = fileName.toStdString();
     if (ColorDialog1.Execute()) {
         Image2->SetPenColor(ColorDialog1.Color());
     }
@@ -58,24 +50,25 @@ void TForm1::ReadDataFile(DataFileReader& reader, const QString& fileName) {
             },
         .OnRecord =
             [this](const MeteorRecord& r) {
-                UpdateDates(r, m_state.EarliestDate, m_state.LatestDate);
+                UpdateDates(r, m_state.Loaded.EarliestDate, m_state.Loaded.LatestDate);
             },
     };
-    const auto end = reader.ReadRecords(m_state.LoadedTable, m_state.LoadedCount, visitor);
+    const auto end =
+        reader.ReadRecords(m_state.Loaded.LoadedTable, m_state.Loaded.LoadedCount, visitor);
 
-    Label1->SetCaption(FromUtf8(TwoDigitDateText(m_state.EarliestDate)));
-    Label7->SetCaption(FromUtf8(TwoDigitDateText(m_state.LatestDate)));
+    Label1->SetCaption(FromUtf8(TwoDigitDateText(m_state.Loaded.EarliestDate)));
+    Label7->SetCaption(FromUtf8(TwoDigitDateText(m_state.Loaded.LatestDate)));
     Label11->SetCaption(Label1->Caption());
     Label12->SetCaption(Label7->Caption());
-    m_state.FileRecordCount = m_state.LoadedCount;
+    m_state.Loaded.FileRecordCount = m_state.Loaded.LoadedCount;
     if (end == DataFileReader::ReadEnd::CapacityReached) {
-        ShowMessage(FileCut);
+        ShowMessage(FromUtf8(texts::FileCut(MeteorCapacity)));
     }
 }
 
 void TForm1::TrackBar1Change() {
-    if (m_state.ChartPath.empty()) {
-        ShowMessage(NoChart);
+    if (m_state.Loaded.ChartPath.empty()) {
+        ShowMessage(FromUtf8(texts::NoChart));
         return;
     }
     TrackBar1->SetSelStart(TrackBar1->Position());
@@ -86,15 +79,15 @@ void TForm1::TrackBar1Change() {
         TrackBar1->SetPosition(TrackBar2->Position());
     }
     ComputeRange();
-    Label11->SetCaption(FromUtf8(RangeDateText(m_state.RangeStart)));
-    Image2->LoadFromFile(FromUtf8(m_state.ChartPath));
-    Label12->SetCaption(FromUtf8(RangeDateText(m_state.RangeEnd)));
+    Label11->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeStart)));
+    Image2->LoadFromFile(FromUtf8(m_state.Loaded.ChartPath));
+    Label12->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeEnd)));
     DrawTrailsInRange();
 }
 
 void TForm1::TrackBar2Change() {
-    if (m_state.ChartPath.empty()) {
-        ShowMessage(NoChart);
+    if (m_state.Loaded.ChartPath.empty()) {
+        ShowMessage(FromUtf8(texts::NoChart));
         return;
     }
     TrackBar2->SetSelStart(TrackBar1->Position());
@@ -105,25 +98,26 @@ void TForm1::TrackBar2Change() {
         TrackBar2->SetPosition(TrackBar1->Position());
     }
     ComputeRange();
-    Label12->SetCaption(FromUtf8(RangeDateText(m_state.RangeEnd)));
-    Image2->LoadFromFile(FromUtf8(m_state.ChartPath));
+    Label12->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeEnd)));
+    Image2->LoadFromFile(FromUtf8(m_state.Loaded.ChartPath));
     DrawTrailsInRange();
 }
 
 void TForm1::ComputeRange() {
-    trailvane::ComputeRange(m_state, {
-                                         .StartPosition = TrackBar1->Position(),
-                                         .StartMaximum = TrackBar1->Max(),
-                                         .StartLeap = CheckBox1->isChecked(),
-                                         .EndPosition = TrackBar2->Position(),
-                                         .EndMaximum = TrackBar2->Max(),
-                                         .EndLeap = CheckBox2->isChecked(),
-                                     });
+    m_state.Range = trailvane::ComputeRange(m_state.Loaded.EarliestDate, m_state.Loaded.LatestDate,
+                                            {
+                                                .StartPosition = TrackBar1->Position(),
+                                                .StartMaximum = TrackBar1->Max(),
+                                                .StartLeap = CheckBox1->isChecked(),
+                                                .EndPosition = TrackBar2->Position(),
+                                                .EndMaximum = TrackBar2->Max(),
+                                                .EndLeap = CheckBox2->isChecked(),
+                                            });
 }
 
 void TForm1::DrawTrailsInRange() {
-    for (const MeteorRecord& r : FileRecords(m_state)) {
-        if (AfterStart(r, m_state.RangeStart) && BeforeEnd(r, m_state.RangeEnd)) {
+    for (const MeteorRecord& r : m_state.Loaded.Records()) {
+        if (InRange(r, m_state.Range)) {
             Image2->SetPenColor(ColorDialog1.Color());
             Image2->MoveTo(r.StartX, r.StartY);
             Image2->LineTo(r.EndX, r.EndY);
@@ -133,17 +127,17 @@ void TForm1::DrawTrailsInRange() {
 
 void TForm1::Image2MouseMove() {
     SharedState& s = m_state;
-    if (s.ChartPath.empty() || s.DataFilePath.empty()) {
+    if (s.Loaded.ChartPath.empty() || s.Loaded.DataFilePath.empty()) {
         return;
     }
-    s.HoverMoveCount = WrapAdd(s.HoverMoveCount, 1);
+    s.Hover.HoverMoveCount = WrapAdd(s.Hover.HoverMoveCount, 1);
     const TrailPoint pointer = PointerOnChart();
     // The readout is repainted at once, not at the next idle moment.
     const auto readout = [this](const QString& text) {
         Label5->SetCaption(text);
         Label5->repaint();
     };
-    HoverPass(s, pointer.X, pointer.Y,
+    HoverPass(s.Hover, s.Loaded.Records(), pointer.X, pointer.Y,
               {
                   .Show = [&](const MeteorRecord& r) { readout(FromUtf8(HoverDateText(r))); },
                   .Clear = [&] { readout(QString()); },

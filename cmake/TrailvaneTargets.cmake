@@ -1,0 +1,61 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# How Trailvane's targets are made: warnings per target, and one library per source folder whose
+# name says whether Qt may appear in it.
+
+# Warnings are set per target, so that nothing outside our own code is compiled with them, and they
+# stop the build only with TRAILVANE_WERROR (scripts/test.sh turns it on). A user's or a packager's
+# build never fails on a warning a newer compiler adds.
+option(TRAILVANE_WERROR "Treat warnings in Trailvane's own targets as errors" OFF)
+
+function(trailvane_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(NOT TRAILVANE_WERROR)
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation (GCC bug 105329);
+    # it stays a warning there.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
+endfunction()
+
+# trailvane_core_library(<folder> <sources>...): the library trailvane_core_<folder>, free of Qt.
+# It may link only other core libraries (checked by trailvane_check_layers), so no Qt header is on
+# its include path and an include of one, or of anything built over Qt, fails to compile.
+function(trailvane_core_library folder)
+    set(target trailvane_core_${folder})
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    trailvane_warnings(${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_CORE_LIBRARIES ${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+endfunction()
+
+# trailvane_qt_library(<folder> <sources>...): the library trailvane_qt_<folder>, built over Qt.
+function(trailvane_qt_library folder)
+    set(target trailvane_qt_${folder})
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC Qt6::Widgets)
+    trailvane_warnings(${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+endfunction()
+
+# Stops the configuration when a Qt-free library links anything but another Qt-free library.
+function(trailvane_check_layers)
+    get_property(core GLOBAL PROPERTY TRAILVANE_CORE_LIBRARIES)
+    foreach(library IN LISTS core)
+        get_target_property(links ${library} LINK_LIBRARIES)
+        if(NOT links)
+            continue()
+        endif()
+        foreach(link IN LISTS links)
+            if(NOT link IN_LIST core)
+                message(FATAL_ERROR
+                    "${library} is free of Qt and may link only such libraries, not ${link}")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()

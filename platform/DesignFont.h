@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QFont>
+
+namespace trailvane {
+
+// The design's font, or the closest installed one that fits the designed text widths.
+QFont DesignFont();
+
+}  // namespace trailvane
