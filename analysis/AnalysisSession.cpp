@@ -148,7 +148,10 @@ const AnalysisResult& AnalysisSession::Recompute() {
     // The trail on the sky and its association, for a row made without a solution.
     const auto addRow = [&](std::size_t index, const Shower* match, double miss) {
         const MeteorRecord& record = m_records[index];
-        MeteorRow row{.Slot = m_slots[index], .Record = record, .Match = match};
+        MeteorRow row;
+        row.Slot = m_slots[index];
+        row.Record = record;
+        row.Match = match;
         if (match != nullptr) {
             row.Miss = miss;
         }

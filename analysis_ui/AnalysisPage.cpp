@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -28,8 +27,10 @@
 #include "analysis_ui/AnalysisTexts.h"
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
-#include "model/Errors.h"
-#include "platform/Platform.h"
+#include "base/Errors.h"
+#include "base/Files.h"
+#include "platform/QtStrings.h"
+#include "platform/RunReported.h"
 
 namespace trailvane {
 
@@ -51,15 +52,6 @@ QString FieldText(double value) {
 
 std::string FieldValue(const QLineEdit* edit) {
     return edit->text().toStdString();
-}
-
-void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw FileError(QStringLiteral("Не удалось записать файл «%1»: %2.")
-                            .arg(fileName, file.errorString())
-                            .toStdString());
-    }
 }
 
 QPushButton* Button(const QString& caption, QWidget* parent) {
@@ -615,7 +607,9 @@ void AnalysisPage::SaveFigureClick() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "png").write(RenderNight(Chart->Scene()));
-    WriteWholeFile(FigureDialog.FileName(), bytes);
+    ReplaceFileContents(
+        ToPath(FigureDialog.FileName()),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void AnalysisPage::SaveTableClick() {
@@ -628,8 +622,7 @@ void AnalysisPage::SaveTableClick() {
         return;
     }
     const AnalysisResult& result = m_session.Result();
-    WriteWholeFile(TableDialog.FileName(),
-                   QByteArray::fromStdString(MeteorCsv(result.Rows, result.Calibrated)));
+    ReplaceFileContents(ToPath(TableDialog.FileName()), MeteorCsv(result.Rows, result.Calibrated));
 }
 
 void AnalysisPage::ApplyCalibrationClick() {

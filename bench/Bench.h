@@ -25,6 +25,7 @@ const std::vector<Comparison>& Comparisons();
 
 void RegisterDataFileBenchmarks();
 void RegisterViewerBenchmarks();
+void RegisterAnalysisBenchmarks();
 void RegisterStartupBenchmarks();
 
 }  // namespace trailvane::bench

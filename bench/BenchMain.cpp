@@ -146,6 +146,7 @@ int main(int argc, char* argv[]) {
     }
     trailvane::bench::RegisterDataFileBenchmarks();
     trailvane::bench::RegisterViewerBenchmarks();
+    trailvane::bench::RegisterAnalysisBenchmarks();
     trailvane::bench::RegisterStartupBenchmarks();
 
     trailvane::bench::CollectingReporter reporter;

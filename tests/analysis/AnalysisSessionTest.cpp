@@ -51,6 +51,21 @@ const Shower& Find(const char* code) {
     throw std::runtime_error(code);
 }
 
+// A trail from (x0, y0) to (x1, y1) on a date.
+MeteorRecord Trail(int x0, int y0, int x1, int y1, int day = 12, int month = 8, int year = 2025) {
+    return {x0, y0, x1, y1, day, month, year};
+}
+
+MeteorRow Row(int slot, const MeteorRecord& record, const Shower* match = nullptr,
+              std::optional<double> miss = std::nullopt) {
+    MeteorRow row;
+    row.Slot = slot;
+    row.Record = record;
+    row.Match = match;
+    row.Miss = miss;
+    return row;
+}
+
 struct ExtensionCase {
     MeteorRecord Record;
     ChartPoint Towards;
@@ -60,15 +75,15 @@ struct ExtensionCase {
 TEST(BackwardExtension, RunsBackFromTheStartAlongTheTrail) {
     const ExtensionCase cases[] = {
         // Straight back to a point on the line.
-        {{10, 0, 20, 0}, {0, 0}, ChartSegment{{10, 0}, {0, 0}}},
+        {Trail(10, 0, 20, 0), {0, 0}, ChartSegment{{10, 0}, {0, 0}}},
         // A point beside the line: as far back as it lies across, on the trail's own line.
-        {{10, 0, 20, 0}, {0, 5}, ChartSegment{{10, 0}, {0, 0}}},
-        {{0, 0, 30, 40}, {-30, -40}, ChartSegment{{0, 0}, {-30, -40}}},
+        {Trail(10, 0, 20, 0), {0, 5}, ChartSegment{{10, 0}, {0, 0}}},
+        {Trail(0, 0, 30, 40), {-30, -40}, ChartSegment{{0, 0}, {-30, -40}}},
         // Ahead of the start, or beside it: nothing behind.
-        {{10, 0, 20, 0}, {30, 0}, std::nullopt},
-        {{10, 0, 20, 0}, {10, 7}, std::nullopt},
+        {Trail(10, 0, 20, 0), {30, 0}, std::nullopt},
+        {Trail(10, 0, 20, 0), {10, 7}, std::nullopt},
         // No direction.
-        {{5, 5, 5, 5}, {0, 0}, std::nullopt},
+        {Trail(5, 5, 5, 5), {0, 0}, std::nullopt},
     };
     for (const ExtensionCase& c : cases) {
         const auto found = BackwardExtension(c.Record, c.Towards);
@@ -142,10 +157,10 @@ TEST(NightTable, CountsAndCsv) {
     const Shower& perseids = Find("PER");
     const Shower& aquariids = Find("SDA");
     std::vector<MeteorRow> rows = {
-        {.Slot = 3, .Record = {0, 0, 1, 1, 12, 8, 2025}, .Match = &aquariids, .Miss = 1.23456},
-        {.Slot = 5, .Record = {0, 0, 1, 1, 11, 8, 2025}},
-        {.Slot = 9, .Record = {0, 0, 1, 1, 2, 8, 2024}, .Match = &perseids, .Miss = 0.5},
-        {.Slot = 10, .Record = {0, 0, 1, 1, 13, 8, 2025}, .Match = &perseids, .Miss = 0.0004},
+        Row(3, Trail(0, 0, 1, 1, 12, 8, 2025), &aquariids, 1.23456),
+        Row(5, Trail(0, 0, 1, 1, 11, 8, 2025)),
+        Row(9, Trail(0, 0, 1, 1, 2, 8, 2024), &perseids, 0.5),
+        Row(10, Trail(0, 0, 1, 1, 13, 8, 2025), &perseids, 0.0004),
     };
     const auto counts = CountByShower(rows);
     ASSERT_EQ(counts.size(), 3U);
@@ -162,7 +177,7 @@ TEST(NightTable, CountsAndCsv) {
               "9,2,8,2024,PER,0.500\n"
               "10,13,8,2025,PER,0.000\n");
     // Without a calibration no shower can be told.
-    rows = {{.Slot = 7, .Record = {0, 0, 1, 1, 1, 1, 2025}}};
+    rows = {Row(7, Trail(0, 0, 1, 1, 1, 1, 2025))};
     EXPECT_EQ(MeteorCsv(rows, false), "slot,day,month,year,shower,miss\n7,1,1,2025,,\n");
     EXPECT_EQ(MeteorCsv({}, true), "slot,day,month,year,shower,miss\n");
 }
@@ -235,8 +250,7 @@ TEST_F(AnalysisSessionTest, WithoutACalibrationOnlyTheConvergencePixel) {
 
 TEST_F(AnalysisSessionTest, TooFewTrailsStillListsThem) {
     session.SetChart(chart, SampleSize);
-    const std::vector<MeteorRecord> night = {{100, 100, 150, 120, 12, 8, 2025},
-                                             {200, 200, 200, 200, 12, 8, 2025}};
+    const std::vector<MeteorRecord> night = {Trail(100, 100, 150, 120), Trail(200, 200, 200, 200)};
     session.SetTrails(night, [](const MeteorRecord&) { return true; });
     const AnalysisResult& result = session.Recompute();
     EXPECT_FALSE(result.Radiant.has_value());
