@@ -20,13 +20,13 @@
 #include "bench/Fixtures.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
-#include "tests/support/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 namespace trailvane::bench {
 
 namespace {
 
-using trailvane::testing::ScriptedInteraction;
+using trailvane::support::ScriptedInteraction;
 
 constexpr int ChartWidth = 641;
 constexpr int ChartHeight = 481;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every benchmark, then prints each figure next to its floor and their ratio.
 
 #include <QApplication>

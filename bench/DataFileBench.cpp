@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and opening a data file of 1024 records, next to moving the same bytes without any
 // formatting or parsing.
 

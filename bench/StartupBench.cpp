@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first painted window, next to a bare QWidget of the same size: once as whole
 // processes (library loading, application object, window, first paint) and once inside this
 // process (building and painting the window only).
@@ -15,7 +16,7 @@
 #include "app/Unit1.h"
 #include "bench/Bench.h"
 #include "bench/FirstPaint.h"
-#include "tests/support/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 extern char** environ;
 
@@ -50,7 +51,7 @@ void ProcessStart(benchmark::State& state, const char* mode) {
 }
 
 void WindowStart(benchmark::State& state, bool bare) {
-    trailvane::testing::ScriptedInteraction ui;
+    trailvane::support::ScriptedInteraction ui;
     for (auto _ : state) {
         std::unique_ptr<QWidget> window;
         if (bare) {

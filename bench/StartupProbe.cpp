@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts like the program does and exits as soon as the window has been painted once; with "bare"
 // it shows an empty QWidget of the same size instead. The start-up benchmark times whole runs.
 

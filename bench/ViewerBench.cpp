@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's two hot paths through the real window: a slider change, which reloads the chart and
 // draws every trail in range, and a pointer movement, which runs the hover test over every trail.
 
@@ -11,7 +12,7 @@
 #include "bench/Bench.h"
 #include "bench/Fixtures.h"
 #include "platform/TLabel.h"
-#include "tests/support/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 #include "viewer/DateRange.h"
 #include "viewer/Hover.h"
 
@@ -19,7 +20,7 @@ namespace trailvane::bench {
 
 namespace {
 
-using trailvane::testing::ScriptedInteraction;
+using trailvane::support::ScriptedInteraction;
 
 // A window with a chart and 1024 trails opened on the viewer page, as a user would: the chart
 // through Button4, then the data file through Button4 with a colour chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the image control as a chart file, then draws on whatever picture it
 // shows, as the viewer does after opening a chart: lines from the input and lines reaching to the
 // ends of the 32-bit range. A load either succeeds or keeps the old picture with a named error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the data-file reader as a file on disk, and checks every result against
 // a plain model of the reading rules: which files are data files, how many records are read, where
 // a bad value stops the read, and that the records written back read the same.

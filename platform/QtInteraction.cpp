@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtInteraction.h"
 
 #include <QColorDialog>
@@ -29,14 +30,14 @@ void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
 
 QStringList QtInteraction::NameFilters(const QString& filter) {
     QStringList result;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
+    const QStringList fields = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        QString patterns = fields[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (patterns == QLatin1String("*.*")) {
             patterns = QStringLiteral("*");
         }
-        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        result << fields[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return result;
 }

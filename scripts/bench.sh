@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in a Release build (build-bench) and runs every one of them; the run ends
 # with a table of each figure next to its floor and their ratio. Extra arguments go to Google
 # Benchmark, e.g. scripts/bench.sh --benchmark_filter=slider

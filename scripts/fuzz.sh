@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (build-fuzz) and runs each for the given number of seconds
 # on a seed corpus made from our fixtures, the BMP suite and fuzz/corpus. Fails on any finding; the
 # input that caused it is kept in build-fuzz/findings/<target>/.

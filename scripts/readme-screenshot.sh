@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/viewer.png, the README's screenshot of the viewer page with the Perseid night, from the
 # real program in a private Xvfb.
 #   scripts/readme-screenshot.sh [--program PATH] [--output PNG]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, then builds and runs every test: the normal build, and the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer. Warnings stop these builds
 # (TRAILVANE_WERROR), never a user's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QCheckBox>
@@ -6,14 +7,14 @@
 #include <QSet>
 #include <QTest>
 
-#include "ScriptedInteraction.h"
 #include "app/Unit1.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"
+#include "support/ScriptedInteraction.h"
 
 using trailvane::TForm1;
-using trailvane::testing::ScriptedInteraction;
+using trailvane::support::ScriptedInteraction;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisSession.h"
 #include "analysis/NightGeometry.h"
@@ -199,7 +199,7 @@ TEST(TypedCalibration, ReadsPointsCommasAndSigns) {
     EXPECT_NO_THROW(TypedPixel("640", "480", SampleSize));
 }
 
-class AnalysisSessionTest : public testing::TempFolderTest {
+class AnalysisSessionTest : public support::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and large inputs, chosen through the dialogs and opened by the window's real handlers.
 // Every case must end either in a sound result or in one clear error box, in Russian, that names
 // the file; never in a crash, a hang or memory that grows with the input.
@@ -23,17 +24,17 @@
 #include <string>
 #include <vector>
 
-#include "PictureCompare.h"
-#include "ScriptedInteraction.h"
 #include "app/Unit1.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"
+#include "support/PictureCompare.h"
+#include "support/ScriptedInteraction.h"
 
 namespace trailvane {
 namespace {
 
-using testing::ScriptedInteraction;
+using support::ScriptedInteraction;
 
 const QString Fixtures = QStringLiteral(TRAILVANE_FIXTURES);
 const QString OnlyBmp = QStringLiteral("Поддерживается только формат BMP");
@@ -235,7 +236,7 @@ void ExpectPicture(Window& w, const Case& c) {
         const QImage reference = QImage(c.Reference).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(reference.isNull()) << c.Reference.toStdString();
         ASSERT_EQ(picture.size(), reference.size());
-        EXPECT_LE(testing::LargestDifference(picture, reference), 8) << c.Reference.toStdString();
+        EXPECT_LE(support::LargestDifference(picture, reference), 8) << c.Reference.toStdString();
     }
 }
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
 
-namespace trailvane::testing {
+namespace trailvane::support {
 
 // Largest difference of any colour channel between two pictures of one size, or -1. Loaded
 // pictures are compared loosely: 16-bit pictures widen their channels with rounding that may
@@ -25,4 +26,4 @@ inline int LargestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-}  // namespace trailvane::testing
+}  // namespace trailvane::support

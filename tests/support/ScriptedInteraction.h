@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>
@@ -9,7 +10,7 @@
 
 #include "platform/Interaction.h"
 
-namespace trailvane::testing {
+namespace trailvane::support {
 
 // Answers the handlers' dialogs from a script and records every box shown, so tests drive the real
 // window without modal dialogs. An unscripted dialog counts as cancelled.
@@ -66,4 +67,4 @@ private:
     QPoint m_cursor;
 };
 
-}  // namespace trailvane::testing
+}  // namespace trailvane::support

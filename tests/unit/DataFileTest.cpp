@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/DataFile.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "base/Errors.h"
+#include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolderTest;
-using testing::WriteBytes;
+using support::ReadBytes;
+using support::TempFolderTest;
+using support::WriteBytes;
 
 const MeteorRecord AugustMeteor{120, 45, 160, 80, 12, 8, 2003};
 const std::string AugustFile = "Trailvane file\r\n120\r\n45\r\n160\r\n80\r\n12\r\n8\r\n2003\r\n";
@@ -320,7 +321,7 @@ TEST_F(DataFileTest, OpeningAMissingFileOrAFolderThrows) {
     }
 }
 
-// Lowers the largest file size the process may write, so that a write fails part way as on a full
+// Lowers the largest file size the process may write, so that a write fails midway as on a full
 // disk, and lifts it again when it goes out of scope.
 class FileSizeLimit {
 public:
@@ -352,7 +353,7 @@ void ExpectFailedSaveChangesNothing(const std::filesystem::path& folder,
     for (int slot = 1; slot <= MeteorCapacity; ++slot) {
         full[static_cast<std::size_t>(slot - 1)] = NumberedMeteor(slot);
     }
-    const auto before = testing::Snapshot(folder);
+    const auto before = support::Snapshot(folder);
     std::string error;
     {
         std::optional<FileSizeLimit> limit;
@@ -367,7 +368,7 @@ void ExpectFailedSaveChangesNothing(const std::filesystem::path& folder,
     }
     ASSERT_FALSE(error.empty()) << "saving to " << target << " succeeded";
     EXPECT_NE(error.find(target.string()), std::string::npos) << error;
-    EXPECT_EQ(testing::Snapshot(folder), before);
+    EXPECT_EQ(support::Snapshot(folder), before);
 }
 
 TEST_F(DataFileTest, SavingOverAFolderFailsAndChangesNothing) {
@@ -378,7 +379,7 @@ TEST_F(DataFileTest, SavingOverAFolderFailsAndChangesNothing) {
     ExpectFailedSaveChangesNothing(Folder(), target);
 }
 
-TEST_F(DataFileTest, WriteFailingPartWayKeepsTheEarlierFile) {
+TEST_F(DataFileTest, WriteFailingMidwayKeepsTheEarlierFile) {
     WriteBytes(Folder() / "august.tvd", AugustFile);
     ExpectFailedSaveChangesNothing(Folder(), Folder() / "august.tvd", 1000);
 }

@@ -29,7 +29,7 @@
 #include "support/ScriptedInteraction.h"
 
 using namespace trailvane;
-using trailvane::testing::ScriptedInteraction;
+using trailvane::support::ScriptedInteraction;
 
 namespace {
 

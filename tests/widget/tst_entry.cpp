@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry page driven as the observer does: opening charts, marking trails by double-clicks,
 // adding meteors with their dates and saving the list.
 
-#include "WidgetSupport.h"
+#include "support/WidgetSupport.h"
 
 using namespace trailvane;
-using namespace trailvane::testing;
+using namespace trailvane::support;
 
 namespace {
 

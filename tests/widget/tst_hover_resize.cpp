@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hover readout under real pointer movements over the viewer's chart, and the layout of the
 // right-hand column when the window is resized.
 
-#include "WidgetSupport.h"
+#include "support/WidgetSupport.h"
 
 using namespace trailvane;
-using namespace trailvane::testing;
+using namespace trailvane::support;
 
 namespace {
 

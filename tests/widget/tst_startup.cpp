@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it opens: every control in its place, the start state, the sliders, the dialogs
 // and the two overlapping leap-year check boxes.
 
-#include "WidgetSupport.h"
+#include "support/WidgetSupport.h"
 
 using namespace trailvane;
-using namespace trailvane::testing;
+using namespace trailvane::support;
 
 namespace {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer page driven as the observer does: opening charts and data files, choosing the trail
 // colour, and narrowing the drawn trails with the two date sliders.
 
-#include "WidgetSupport.h"
+#include "support/WidgetSupport.h"
 
 using namespace trailvane;
-using namespace trailvane::testing;
+using namespace trailvane::support;
 
 namespace {
 

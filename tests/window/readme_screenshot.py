@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the README's screenshot: the viewer page showing the Perseid night of the sample files.
 
     readme_screenshot.py --program PATH --output PNG

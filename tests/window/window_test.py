@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Tests of the real program in a real X window.
 
     window_test.py CASE --program PATH --artifacts DIR [--window-manager]

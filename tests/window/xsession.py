@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real Trailvane program in its own X server, as a user would.
 
 Each Session starts a private Xvfb (a free display number, chosen by the server itself), optionally

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Shared helpers of the window tests: a fresh shown window with scripted dialogs, files written
@@ -24,7 +25,7 @@
 #include "support/PictureCompare.h"
 #include "support/ScriptedInteraction.h"
 
-namespace trailvane::testing {
+namespace trailvane::support {
 
 inline const QString OnlyBmp = QStringLiteral("Поддерживается только формат BMP");
 inline const QString NoChart = QStringLiteral("Рисунок не загружен");
@@ -166,7 +167,7 @@ inline int CountPixels(const QImage& image, QColor colour) {
     return count;
 }
 
-}  // namespace trailvane::testing
+}  // namespace trailvane::support
 
 Q_DECLARE_METATYPE(trailvane::MeteorRecord)
 Q_DECLARE_METATYPE(std::vector<trailvane::MeteorRecord>)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace trailvane::testing {
+namespace trailvane::support {
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary);
@@ -59,4 +60,4 @@ private:
     std::filesystem::path m_folder;
 };
 
-}  // namespace trailvane::testing
+}  // namespace trailvane::support
