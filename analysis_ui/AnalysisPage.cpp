@@ -205,7 +205,7 @@ QWidget* AnalysisPage::BuildCalibrationTab() {
     StarDec = new QLineEdit(stars);
     AddStar = Button(QStringLiteral("Добавить звезду"), stars);
     StarList = new QListWidget(stars);
-    StarList->setMinimumHeight(StarList->fontMetrics().lineSpacing() * 4);
+    StarList->setFixedHeight(StarList->fontMetrics().lineSpacing() * 4 + 6);
     RemoveStar = Button(QStringLiteral("Убрать звезду"), stars);
     FitStars = Button(QStringLiteral("Вписать по звёздам"), stars);
     Residual = new QLabel(stars);
@@ -219,15 +219,16 @@ QWidget* AnalysisPage::BuildCalibrationTab() {
         place->addWidget(label, i / 2, (i % 2) * 2);
         place->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
     }
-    auto* starButtons = new QHBoxLayout;
-    starButtons->addWidget(RemoveStar);
-    starButtons->addWidget(FitStars);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(AddStar);
+    listButtons->addWidget(RemoveStar);
     auto* starColumn = new QVBoxLayout(stars);
+    starColumn->setSpacing(4);
     starColumn->addWidget(PickStars);
     starColumn->addLayout(place);
-    starColumn->addWidget(AddStar);
+    starColumn->addLayout(listButtons);
     starColumn->addWidget(StarList);
-    starColumn->addLayout(starButtons);
+    starColumn->addWidget(FitStars);
     starColumn->addWidget(Residual);
 
     auto* column = new QVBoxLayout(tab);

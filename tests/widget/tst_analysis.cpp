@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The analysis page on its own, fed the sample Perseid night as the window feeds it: the radiant
-// and the showers against the night's known answers, selection both ways, the saved picture and
-// table, the calibration fields and the star fit, zoom, and the page's errors.
+// The analysis page, on the sample Perseid night: through the window, fed by the viewer page's
+// sliders, and on its own for the rest: the radiant and the showers against the night's known
+// answers, selection both ways, the saved picture and table, the calibration fields and the star
+// fit, zoom, keyboard reach, and the page's errors.
 
 #include <QCheckBox>
 #include <QFile>
@@ -26,10 +27,12 @@
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/DataFile.h"
-#include "support/ScriptedInteraction.h"
+#include "platform/TTrackBar.h"
+#include "support/WidgetSupport.h"
+#include "viewer/Calendar.h"
 
 using namespace trailvane;
-using trailvane::support::ScriptedInteraction;
+using namespace trailvane::support;
 
 namespace {
 
@@ -139,6 +142,9 @@ struct Page {
 
     const AnalysisResult& Result() const { return page.Session().Result(); }
 
+    // The calibration fields, as the user reaches them: on their tab.
+    void ShowCalibration() { page.SideTabs->setCurrentIndex(1); }
+
     // The table's view row showing a slot.
     int ViewRow(int slot) const {
         const auto* sorted = static_cast<const QSortFilterProxyModel*>(page.Table->model());
@@ -159,12 +165,157 @@ int WidthAcross(const QImage& image, QPointF at, QPointF along, const QColor& co
     return width;
 }
 
+// The window with the sample chart, calibrated beside it, and the sample night opened on the
+// viewer page as the observer opens them.
+struct NightWindow : ViewerWindow {
+    [[nodiscard]] bool OpenNight() {
+        const QString chart = Path(QStringLiteral("chart.bmp"));
+        if (!Start() || !QFile::copy(Sky + QStringLiteral("perseids-chart.bmp"), chart) ||
+            !WriteBytes(Path(QStringLiteral("chart.cal")), SampleCalibration)) {
+            return false;
+        }
+        Open(chart);
+        Open(Sky + QStringLiteral("perseids.tvd"), QColor(255, 0, 255));
+        return ui.Errors.isEmpty() && ui.Messages.isEmpty() &&
+               form.State().Loaded.FileRecordCount == 120;
+    }
+
+    // Moves a slider to the first position (from the low end, or from the high end) whose range
+    // end passes the day of the year, as keys would.
+    void SlideTo(TTrackBar* slider, double dayOfYear, bool fromLow) {
+        const double earliest = DayOfYear(form.State().Loaded.EarliestDate.Day,
+                                          form.State().Loaded.EarliestDate.Month, false);
+        const double latest = DayOfYear(form.State().Loaded.LatestDate.Day,
+                                        form.State().Loaded.LatestDate.Month, false);
+        const double share = (dayOfYear - earliest) / (latest - earliest) * slider->Max();
+        slider->SetPosition(static_cast<int>(fromLow ? std::floor(share) : std::ceil(share)));
+    }
+
+    AnalysisPage& Page() { return *form.AnalysisPage1; }
+};
+
+// 11 August is day 223 of a common year, 13 August day 225: the start may pass 10 August and must
+// not pass the 11th, the end must reach the 13th and not the 14th.
+void SelectAug11To13(NightWindow& w) {
+    w.SlideTo(w.form.TrackBar1, 223.0, true);
+    w.SlideTo(w.form.TrackBar2, 225.0, false);
+}
+
 }  // namespace
 
-class AnalysisPageTest : public QObject {
+class AnalysisTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void thirdTabAfterTheDesignedPages() {
+        NightWindow w;
+        QVERIFY(w.Start());
+        QTabBar* const tabs = w.form.TabbedNotebook1->TabBar();
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Анализ"));
+        QVERIFY(tabs->tabRect(2).left() >= tabs->tabRect(1).right());
+        // Nothing open yet: one line says so, and its button leads to the viewer page.
+        w.ShowPage(2);
+        QCOMPARE(w.form.TabbedNotebook1->PageIndex(), 2);
+        QVERIFY(w.Page().EmptyLine->isVisible());
+        QCOMPARE(w.Page().EmptyLine->text(),
+                 QStringLiteral("Для анализа на странице «Просмотр результатов» не открыты "
+                                "карта и файл метеоров."));
+        Click(w.Page().ToViewer);
+        QCOMPARE(w.form.TabbedNotebook1->PageIndex(), 1);
+        QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
+    }
+
+    void viewerRangeReachesThePage() {
+        NightWindow w;
+        QVERIFY(w.OpenNight());
+        SelectAug11To13(w);
+        QCOMPARE(w.form.Label11->text(), QStringLiteral("11.8"));
+        QCOMPARE(w.form.Label12->text(), QStringLiteral("13.8"));
+        // Hidden, the page only takes the trails; it analyses them when shown.
+        QVERIFY(w.Page().IsStale());
+        w.ShowPage(2);
+        QVERIFY(!w.Page().IsStale());
+
+        // Every meteor of 11 to 13 August, and no other, by the data file's own dates.
+        const std::vector<MeteorRecord> records = SampleRecords();
+        QList<int> expected;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (Aug11To13(records[i])) {
+                expected << static_cast<int>(i) + 1;
+            }
+        }
+        const AnalysisResult& result = w.Page().Session().Result();
+        QList<int> shown;
+        for (const MeteorRow& row : result.Rows) {
+            shown << row.Slot;
+        }
+        QCOMPARE(shown, expected);
+        QVERIFY2(result.Radiant.has_value(), result.Problem.c_str());
+        QVERIFY(SkySeparation(result.Radiant->Sky, PerseidRadiant) < 1.0);
+        QVERIFY(w.Page().ShowerColour("PER").has_value());
+
+        // The start slider back to the beginning brings the earlier meteors in.
+        w.ShowPage(1);
+        w.form.TrackBar1->SetPosition(0);
+        w.ShowPage(2);
+        QCOMPARE(static_cast<int>(w.Page().Session().Result().Rows.size()) +
+                     w.Page().Session().Result().ZeroLength,
+                 static_cast<int>(
+                     std::count_if(records.begin(), records.end(), [](const MeteorRecord& r) {
+                         return r.Month < 8 || (r.Month == 8 && r.Day <= 13);
+                     })));
+        QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
+    }
+
+    void keyboardReachesEveryControl() {
+        NightWindow w;
+        QVERIFY(w.OpenNight());
+        w.ShowPage(2);
+        QTabBar* const tabs = w.form.TabbedNotebook1->TabBar();
+        const auto walk = [&] {
+            tabs->setFocus();
+            QList<QWidget*> visited;
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* const focus = QApplication::focusWidget();
+                if (focus == nullptr || focus == tabs || visited.contains(focus)) {
+                    break;
+                }
+                visited << focus;
+            }
+            return visited;
+        };
+        AnalysisPage& p = w.Page();
+        const QList<QWidget*> meteors = walk();
+        for (QWidget* control :
+             {static_cast<QWidget*>(p.Chart), static_cast<QWidget*>(p.Extensions),
+              static_cast<QWidget*>(p.ShowerRadiants), static_cast<QWidget*>(p.ZoomOutButton),
+              static_cast<QWidget*>(p.ZoomInButton), static_cast<QWidget*>(p.FitButton),
+              static_cast<QWidget*>(p.SaveFigure), static_cast<QWidget*>(p.SaveTable),
+              static_cast<QWidget*>(p.Table)}) {
+            QVERIFY2(meteors.contains(control), qPrintable(control->accessibleName()));
+        }
+        p.SideTabs->setCurrentIndex(1);
+        const QList<QWidget*> calibration = walk();
+        for (QWidget* control :
+             {static_cast<QWidget*>(p.CentreRa), static_cast<QWidget*>(p.CentreDec),
+              static_cast<QWidget*>(p.Scale), static_cast<QWidget*>(p.Rotation),
+              static_cast<QWidget*>(p.EastLeft), static_cast<QWidget*>(p.ApplyCalibration),
+              static_cast<QWidget*>(p.PickStars), static_cast<QWidget*>(p.StarX),
+              static_cast<QWidget*>(p.StarY), static_cast<QWidget*>(p.StarRa),
+              static_cast<QWidget*>(p.StarDec), static_cast<QWidget*>(p.AddStar),
+              static_cast<QWidget*>(p.StarList), static_cast<QWidget*>(p.RemoveStar),
+              static_cast<QWidget*>(p.FitStars)}) {
+            QVERIFY2(calibration.contains(control), qPrintable(control->accessibleName()));
+        }
+        // No control of the designed pages is reached from here.
+        for (QWidget* control : meteors + calibration) {
+            QVERIFY2(w.form.TabbedNotebook1->Page(2)->isAncestorOf(control),
+                     qPrintable(control->objectName()));
+        }
+    }
+
     void perseidNightRadiantAndShowers() {
         Page p;
         QVERIFY(p.Start(true));
@@ -304,6 +455,7 @@ private slots:
     void typedCalibrationIsSavedAndReadBack() {
         Page p;
         QVERIFY(p.Start(false));
+        p.ShowCalibration();
         p.page.CentreRa->setText(QStringLiteral("40"));
         p.page.CentreDec->setText(QStringLiteral("+50"));
         p.page.Scale->setText(QStringLiteral("430,0"));
@@ -349,6 +501,7 @@ private slots:
         QFETCH(QString, named);
         Page p;
         QVERIFY(p.Start(false));
+        p.ShowCalibration();
         QLineEdit* const fields[] = {p.page.CentreRa, p.page.CentreDec, p.page.Scale,
                                      p.page.Rotation};
         const QString good[] = {QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("430"),
@@ -366,6 +519,7 @@ private slots:
     void starFitRecoversTheChartsCalibration() {
         Page p;
         QVERIFY(p.Start(false));
+        p.ShowCalibration();
         // Four places on the chart and where the sample chart's projection puts them on the sky.
         ChartCalibration sample;
         sample.Centre = {40.0, 50.0};
@@ -388,7 +542,9 @@ private slots:
         }
         QCOMPARE(p.page.StarList->count(), 4);
         QVERIFY(p.ui.Errors.isEmpty());
-        QTest::mouseClick(p.page.FitStars, Qt::LeftButton);
+        // The fit button may lie below the tab's visible part; Space on it is the keyboard's way.
+        p.page.FitStars->setFocus();
+        QTest::keyClick(p.page.FitStars, Qt::Key_Space);
         QVERIFY2(p.ui.Errors.isEmpty(), qPrintable(p.ui.Errors.join(QLatin1Char('\n'))));
         QVERIFY(p.page.Residual->text().startsWith(QStringLiteral("Невязка по 4 звёздам")));
         QVERIFY(p.Result().Calibrated);
@@ -403,7 +559,9 @@ private slots:
         p.page.StarList->setCurrentRow(0);
         QTest::mouseClick(p.page.RemoveStar, Qt::LeftButton);
         QCOMPARE(p.page.StarList->count(), 2);
-        QTest::mouseClick(p.page.FitStars, Qt::LeftButton);
+        // The fit button may lie below the tab's visible part; Space on it is the keyboard's way.
+        p.page.FitStars->setFocus();
+        QTest::keyClick(p.page.FitStars, Qt::Key_Space);
         QCOMPARE(p.ui.Errors.size(), 1);
         QVERIFY(p.Result().Calibrated);
     }
@@ -454,5 +612,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AnalysisPageTest)
-#include "tst_analysis_page.moc"
+QTEST_MAIN(AnalysisTest)
+#include "tst_analysis.moc"
