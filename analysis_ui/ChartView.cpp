@@ -96,13 +96,14 @@ void ChartView::SetZoom(double zoom, QPointF anchor) {
 
 void ChartView::ZoomIn() {
     m_fit = false;
-    const auto next = std::upper_bound(Ladder.begin(), Ladder.end(), m_placement.Zoom + 1e-9);
+    // A step is worth taking only when it changes the zoom visibly.
+    const auto next = std::upper_bound(Ladder.begin(), Ladder.end(), m_placement.Zoom * 1.02);
     SetZoom(next != Ladder.end() ? *next : MaxZoom, QRectF(viewport()->rect()).center());
 }
 
 void ChartView::ZoomOut() {
     m_fit = false;
-    const auto next = std::lower_bound(Ladder.begin(), Ladder.end(), m_placement.Zoom - 1e-9);
+    const auto next = std::lower_bound(Ladder.begin(), Ladder.end(), m_placement.Zoom / 1.02);
     SetZoom(next != Ladder.begin() ? *(next - 1) : MinZoom, QRectF(viewport()->rect()).center());
 }
 
