@@ -97,13 +97,6 @@ void AnalysisSession::SetChart(const std::filesystem::path& chart, ChartSize siz
     }
 }
 
-void AnalysisSession::ClearChart() {
-    m_chart.clear();
-    m_size = {};
-    m_calibration.reset();
-    m_stars.clear();
-}
-
 void AnalysisSession::SetTrails(std::span<const MeteorRecord> fileRecords,
                                 const std::function<bool(const MeteorRecord&)>& inRange) {
     m_hasTrails = true;
@@ -115,12 +108,6 @@ void AnalysisSession::SetTrails(std::span<const MeteorRecord> fileRecords,
             m_slots.push_back(static_cast<int>(i) + 1);
         }
     }
-}
-
-void AnalysisSession::ClearTrails() {
-    m_hasTrails = false;
-    m_records.clear();
-    m_slots.clear();
 }
 
 void AnalysisSession::ApplyCalibration(const ChartCalibration& calibration) {

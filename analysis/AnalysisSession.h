@@ -71,7 +71,6 @@ public:
     // there is one; when that file cannot be read or is malformed the chart stays uncalibrated and
     // the CalibrationError or FileError is thrown on.
     void SetChart(const std::filesystem::path& chart, ChartSize size);
-    void ClearChart();
     bool HasChart() const { return !m_chart.empty(); }
     const std::filesystem::path& ChartFile() const { return m_chart; }
     ChartSize Size() const { return m_size; }
@@ -80,7 +79,6 @@ public:
     // The viewer's data file: keeps the records for which inRange holds, with their slots.
     void SetTrails(std::span<const MeteorRecord> fileRecords,
                    const std::function<bool(const MeteorRecord&)>& inRange);
-    void ClearTrails();
     bool HasTrails() const { return m_hasTrails; }
 
     // Uses the calibration for the chart and writes it beside the chart. Throws FileError naming
