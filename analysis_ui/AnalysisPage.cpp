@@ -345,6 +345,7 @@ void AnalysisPage::DescribeForScreenReaders() {
 
 void AnalysisPage::SetChart(const QString& fileName, const QImage& picture) {
     m_picture = picture;
+    m_background = AverageColour(picture);
     m_newStar.reset();
     try {
         m_session.SetChart(ToPath(fileName), {picture.width(), picture.height()});
@@ -466,6 +467,7 @@ void AnalysisPage::ShowResult() {
 void AnalysisPage::UpdateScene() {
     NightScene scene;
     scene.Chart = &m_picture;
+    scene.Background = m_background;
     scene.Result = m_session.HasChart() && m_session.HasTrails() ? &m_session.Result() : nullptr;
     scene.Extensions = Extensions->isChecked();
     scene.ShowerRadiants = ShowerRadiants->isChecked();

@@ -130,6 +130,7 @@ private:
     Interaction& m_ui;
     AnalysisSession m_session;
     QImage m_picture;
+    QColor m_background;  // the chart's average colour
     bool m_stale = false;
     int m_selectedRow = -1;  // a row of the result, -1 for none
     std::optional<ChartPoint> m_newStar;

@@ -29,13 +29,15 @@ const QColor RadiantColour(255, 255, 255);
 const QColor Outline(0, 0, 0, 170);
 const QColor StarColour(120, 255, 120);
 
-constexpr double ArrowLength = 7.0;  // device pixels
-constexpr double ArrowAngle = 0.45;  // radians either side of the trail
+constexpr double ArrowLength = 7.0;      // device pixels
+constexpr double ExtensionShare = 0.45;  // of the trail's colour in an extension's
+constexpr double ArrowAngle = 0.45;      // radians either side of the trail
 
 QPen LinePen(const QColor& colour, double width = 1.0) {
     QPen pen(colour, width);
     pen.setCosmetic(true);
-    pen.setCapStyle(Qt::RoundCap);
+    // Square ends keep one-pixel lines on the raster engine's fast path.
+    pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
 
@@ -52,16 +54,53 @@ QPointF Device(const ChartPlacement& placement, QPointF chart) {
 }
 
 // Two short strokes back from the end of a device line, shorter on a short trail.
-void PaintArrowhead(QPainter& painter, QLineF line) {
+void AddArrowhead(QList<QLineF>& lines, QLineF line) {
     const double length = std::min(ArrowLength, line.length() * 0.6);
     if (length < 2.0) {
         return;
     }
     const double back = std::atan2(line.y1() - line.y2(), line.x1() - line.x2());
     for (const double side : {-ArrowAngle, ArrowAngle}) {
-        painter.drawLine(line.p2(), line.p2() + QPointF(std::cos(back + side) * length,
-                                                        std::sin(back + side) * length));
+        lines << QLineF(line.p2(), line.p2() + QPointF(std::cos(back + side) * length,
+                                                       std::sin(back + side) * length));
     }
+}
+
+// Lines gathered by colour, so that each colour is one pen change and one call.
+using LineBatches = std::map<QRgb, QList<QLineF>>;
+
+void DrawBatches(QPainter& painter, const LineBatches& batches) {
+    for (const auto& [rgba, lines] : batches) {
+        painter.setPen(LinePen(QColor::fromRgba(rgba)));
+        painter.drawLines(lines);
+    }
+}
+
+// The member trails' backward extensions, faint: their colour mixed into the chart's own, drawn
+// solid (blending every pixel of hundreds of long lines costs more than the rest of the picture).
+void PaintExtensions(QPainter& painter, const NightScene& scene, const ChartPlacement& placement,
+                     const std::map<const Shower*, QColor>& colours) {
+    const AnalysisResult& result = *scene.Result;
+    const auto faint = [&scene](const QColor& colour) {
+        const auto mix = [](int line, int chart) {
+            return static_cast<int>(
+                std::lround(ExtensionShare * line + (1.0 - ExtensionShare) * chart));
+        };
+        const QColor& chart = scene.Background;
+        return qRgb(mix(colour.red(), chart.red()), mix(colour.green(), chart.green()),
+                    mix(colour.blue(), chart.blue()));
+    };
+    LineBatches extensions;
+    for (const MeteorRow& row : result.Rows) {
+        if (!row.Member) {
+            continue;
+        }
+        if (const auto extension = BackwardExtension(row.Record, result.RadiantPixel)) {
+            extensions[faint(TrailColour(result, colours, row))]
+                << QLineF(placement.ToDevice(extension->From), placement.ToDevice(extension->To));
+        }
+    }
+    DrawBatches(painter, extensions);
 }
 
 QPolygonF DevicePolygon(const ChartPlacement& placement, const std::vector<ChartPoint>& points) {
@@ -199,43 +238,33 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     if (scene.Extensions && result.Radiant) {
-        for (const MeteorRow& row : result.Rows) {
-            if (!row.Member) {
-                continue;
-            }
-            if (const auto extension = BackwardExtension(row.Record, result.RadiantPixel)) {
-                QColor faint = TrailColour(result, colours, row);
-                faint.setAlpha(110);
-                painter.setPen(LinePen(faint));
-                painter.drawLine(placement.ToDevice(extension->From),
-                                 placement.ToDevice(extension->To));
-            }
-        }
+        PaintExtensions(painter, scene, placement, colours);
     }
     if (scene.ShowerRadiants) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         PaintShowerRadiants(painter, scene, placement, colours);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
+    LineBatches trails;
     for (std::size_t i = 0; i < result.Rows.size(); ++i) {
-        const MeteorRow& row = result.Rows[i];
-        const QLineF line(Device(placement, Start(row.Record)), Device(placement, End(row.Record)));
         if (static_cast<int>(i) == scene.SelectedRow) {
             continue;  // drawn last, over the others
         }
-        painter.setPen(LinePen(TrailColour(result, colours, row)));
-        painter.drawLine(line);
-        PaintArrowhead(painter, line);
+        const MeteorRow& row = result.Rows[i];
+        QList<QLineF>& lines = trails[TrailColour(result, colours, row).rgba()];
+        lines << QLineF(Device(placement, Start(row.Record)), Device(placement, End(row.Record)));
+        AddArrowhead(lines, lines.back());
     }
+    DrawBatches(painter, trails);
     if (scene.SelectedRow >= 0 &&
         static_cast<std::size_t>(scene.SelectedRow) < result.Rows.size()) {
         const MeteorRecord& r = result.Rows[static_cast<std::size_t>(scene.SelectedRow)].Record;
-        const QLineF line(Device(placement, Start(r)), Device(placement, End(r)));
+        QList<QLineF> lines{QLineF(Device(placement, Start(r)), Device(placement, End(r)))};
+        AddArrowhead(lines, lines.front());
         for (const auto& [colour, width] :
              {std::pair{Outline, 5.0}, std::pair{SelectedColour, 3.0}}) {
             painter.setPen(LinePen(colour, width));
-            painter.drawLine(line);
-            PaintArrowhead(painter, line);
+            painter.drawLines(lines);
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -324,13 +353,42 @@ void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
     painter.restore();
 }
 
+QColor AverageColour(const QImage& picture) {
+    if (picture.isNull()) {
+        return Qt::black;
+    }
+    // A grid of about a hundred by a hundred samples is plenty for an average.
+    const int stepX = std::max(1, picture.width() / 100);
+    const int stepY = std::max(1, picture.height() / 100);
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height(); y += stepY) {
+        for (int x = 0; x < picture.width(); x += stepX) {
+            const QRgb pixel = picture.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    return QColor(static_cast<int>(red / count), static_cast<int>(green / count),
+                  static_cast<int>(blue / count));
+}
+
 QImage RenderNight(const NightScene& scene) {
-    const QSize size = scene.Chart ? scene.Chart->size() : QSize(1, 1);
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    // Drawn on a copy of the chart itself: at its own size there is nothing to scale.
+    QImage picture = scene.Chart ? scene.Chart->convertToFormat(QImage::Format_RGB32)
+                                 : QImage(1, 1, QImage::Format_RGB32);
+    if (!scene.Chart) {
+        picture.fill(Qt::white);
+    }
+    NightScene overlay = scene;
+    overlay.Chart = nullptr;
     QPainter painter(&picture);
-    PaintNight(painter, scene, {});
-    PaintLegend(painter, scene, QPointF(8, 8));
+    PaintNight(painter, overlay, {});
+    PaintLegend(painter, overlay, QPointF(8, 8));
     painter.end();
     return picture;
 }

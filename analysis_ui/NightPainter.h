@@ -17,6 +17,7 @@ namespace trailvane {
 // Everything drawn on the analysis chart. The pointers are owned by the page and outlive a paint.
 struct NightScene {
     const QImage* Chart = nullptr;
+    QColor Background = Qt::black;  // the chart's average colour, which extensions fade into
     const AnalysisResult* Result = nullptr;
     bool Extensions = true;             // the member trails' backward extensions
     bool ShowerRadiants = true;         // the active showers' radiants and their circles
@@ -58,6 +59,9 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
 // Draws the legend (code, Russian name and count of each shower present) with its top-left
 // corner at the device point.
 void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner);
+
+// The average colour of a picture, sampled on a grid.
+QColor AverageColour(const QImage& picture);
 
 // The scene at the chart's own size, legend in the top-left corner, as saved to a picture.
 QImage RenderNight(const NightScene& scene);

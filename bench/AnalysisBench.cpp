@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis page's work after a slider step on the viewer page: the trails in the new range
-// handed over, the radiant and showers found again, the table refilled and the chart painted. It
-// is set beside the viewer's own redraw for the same step.
+// handed over, the radiant and showers found again and the table refilled; and that with the chart
+// painted as well. Both are set beside the viewer's own redraw for the same step.
 
 #include <QColor>
 #include <QFile>
@@ -94,7 +94,8 @@ struct AnalysedWindow {
     }
 };
 
-void AnalysisAfterSliderStep(benchmark::State& state) {
+// The page recomputes at once as if shown; with `paint`, it also paints the chart at its own size.
+void AnalysisAfterSliderStep(benchmark::State& state, bool paint) {
     auto window = std::make_unique<AnalysedWindow>();
     if (const std::string failure = window->Open(); !failure.empty()) {
         state.SkipWithError(failure.c_str());
@@ -104,8 +105,10 @@ void AnalysisAfterSliderStep(benchmark::State& state) {
     for (auto _ : state) {
         window->Form.RefreshAnalysis();
         page.Recompute();
-        const QImage picture = RenderNight(page.Chart->Scene());
-        benchmark::DoNotOptimize(picture.constBits());
+        if (paint) {
+            const QImage picture = RenderNight(page.Chart->Scene());
+            benchmark::DoNotOptimize(picture.constBits());
+        }
     }
     const AnalysisResult& result = page.Session().Result();
     if (!result.Radiant || result.Rows.size() != static_cast<std::size_t>(TrailCount)) {
@@ -119,9 +122,13 @@ void AnalysisAfterSliderStep(benchmark::State& state) {
 }  // namespace
 
 void RegisterAnalysisBenchmarks() {
-    Add("analysis_after_slider_641x481", AnalysisAfterSliderStep);
-    Compare("Analysis after a slider step, 1024 trails, 641x481 (RefreshAnalysis)",
+    Add("analysis_after_slider_641x481",
+        [](benchmark::State& s) { AnalysisAfterSliderStep(s, false); });
+    Add("analysis_painted_641x481", [](benchmark::State& s) { AnalysisAfterSliderStep(s, true); });
+    Compare("Analysis after a slider step, 1024 trails, 641x481 (Recompute)",
             "analysis_after_slider_641x481", "slider_change_641x481");
+    Compare("Analysis after a slider step and its chart painted, 641x481",
+            "analysis_painted_641x481", "slider_change_641x481");
 }
 
 }  // namespace trailvane::bench
