@@ -57,6 +57,116 @@ std::string PictureOpenFailed(std::string_view file, std::string_view reason) {
     return FileMessage("Не удалось открыть рисунок ", file, reason);
 }
 
+std::string TooFewStars(std::size_t count) {
+    return "Для калибровки карты нужны хотя бы три звезды, а указано " + std::to_string(count) +
+           ".";
+}
+
+std::string CalibrationRefused(std::string_view rms, std::string_view limit) {
+    return "Калибровка отклонена: звёзды отстоят от своих мест на карте в среднем на " +
+           std::string(rms) + " пикс., допустимо не больше " + std::string(limit) +
+           ". Проверьте, те ли звёзды отмечены.";
+}
+
+std::string CalibrationLine(std::string_view file, int line, std::string_view why) {
+    return "Файл калибровки " + std::string(file) + ", строка " + std::to_string(line) + ": " +
+           std::string(why);
+}
+
+std::string CalibrationIncomplete(std::string_view file, bool hasCentre) {
+    return "Файл калибровки " + std::string(file) + ": не указаны " +
+           (hasCentre ? "масштаб (scale)." : "центр карты (centre).");
+}
+
+std::string NumbersWanted(std::string_view key, std::size_t count) {
+    return "после " + Quoted(key) + " нужно чисел: " + std::to_string(count) + ".";
+}
+
+std::string NotANumber(std::string_view text) {
+    return Quoted(text) + " не является числом.";
+}
+
+std::string UnknownKey(std::string_view key) {
+    return "неизвестный параметр " + Quoted(key) + ".";
+}
+
+std::string FieldCount(std::size_t count) {
+    return "нужно 13 полей через «|», а их " + std::to_string(count) + ".";
+}
+
+std::string NotADayMonth(std::string_view text) {
+    return Quoted(text) + " не является датой вида Д.М.";
+}
+
+std::string ShowerTableLine(int line, std::string_view why) {
+    return "Таблица потоков, строка " + std::to_string(line) + ": " + std::string(why);
+}
+
+std::string TooFewTrails(int usable) {
+    return "Для поиска радианта нужны хотя бы два следа ненулевой длины, а их " +
+           std::to_string(usable) + ".";
+}
+
+std::string OptionNotNumber(std::string_view option, std::string_view text) {
+    return "Значение " + Quoted(text) + " параметра " + std::string(option) +
+           " не является числом.";
+}
+
+std::string OptionNotDayMonth(std::string_view option, std::string_view text) {
+    return "Значение " + Quoted(text) + " параметра " + std::string(option) +
+           " не является датой вида ДЕНЬ.МЕСЯЦ, например 11.8.";
+}
+
+std::string ExtraArgument(std::string_view argument) {
+    return "Лишний аргумент " + Quoted(argument) + ": файл данных уже указан.";
+}
+
+std::string UnknownOption(std::string_view option) {
+    return "Неизвестный параметр " + Quoted(option) + ".";
+}
+
+std::string OptionWantsValue(std::string_view option) {
+    return "После параметра " + std::string(option) + " нужно значение.";
+}
+
+std::string OptionTwice(std::string_view option) {
+    return "Параметр " + std::string(option) + " указан дважды.";
+}
+
+std::string CentreNotRaDec(std::string_view text) {
+    return "Значение " + Quoted(text) +
+           " параметра --centre должно быть вида ПВ,СКЛ в градусах, например 40,50.";
+}
+
+std::string UnknownFormat(std::string_view format) {
+    return "Неизвестный формат " + Quoted(format) + ": допустимы text, csv и json.";
+}
+
+std::string NotADataFile(std::string_view file) {
+    return "Файл " + std::string(file) +
+           " не является файлом данных Trailvane: его первая строка не «Trailvane file».";
+}
+
+std::string ReportRadiant(std::string_view ra, std::string_view dec, std::string_view x,
+                          std::string_view y) {
+    return "Радиант: прямое восхождение " + std::string(ra) + "°, склонение " + std::string(dec) +
+           "° (J2000); на карте x = " + std::string(x) + ", y = " + std::string(y) + ".\n";
+}
+
+std::string ReportError(std::string_view major, std::string_view minor, std::string_view angle) {
+    return "Погрешность (1σ): " + std::string(major) + "° × " + std::string(minor) +
+           "°, позиционный угол большой оси " + std::string(angle) + "°.\n";
+}
+
+std::string ReportUsed(int used, std::size_t total) {
+    return "Радиант найден по " + std::to_string(used) + " следам из " + std::to_string(total) +
+           ".\n";
+}
+
+std::string ReportZeroLength(int count) {
+    return "Следы нулевой длины не учтены: " + std::to_string(count) + ".\n";
+}
+
 namespace reason {
 
 std::string PictureTooLarge(std::int64_t width, std::int64_t height) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,99 @@ std::string ReadFailed(std::string_view file, std::string_view reason);
 // A data file value that is not a 32-bit whole number; `value` is the start of its text.
 std::string BadValue(std::string_view file, int line, std::string_view value);
 std::string PictureOpenFailed(std::string_view file, std::string_view reason);
+
+// --- Radiant analysis -------------------------------------------------------------------------
+
+// Chart calibration.
+inline constexpr std::string_view ScaleNotPositive =
+    "Масштаб карты должен быть положительным числом пикселей на единицу касательной плоскости.";
+std::string TooFewStars(std::size_t count);
+inline constexpr std::string_view StarsTooClose =
+    "Звёзды для калибровки отмечены слишком близко друг к другу.";
+inline constexpr std::string_view StarsInLine =
+    "Звёзды для калибровки лежат почти на одной прямой; выберите звёзды в разных частях карты.";
+inline constexpr std::string_view StarsAllOverSky =
+    "Звёзды для калибровки разбросаны по всему небу.";
+inline constexpr std::string_view StarsBeyondChart =
+    "Звёзды для калибровки не помещаются на одну карту: некоторые дальше 90° от её центра.";
+inline constexpr std::string_view ScaleUndecided =
+    "Калибровка не удалась: по этим звёздам масштаб карты не определяется.";
+// A star fit refused; `rms` and `limit` in pixels, already written with one decimal.
+std::string CalibrationRefused(std::string_view rms, std::string_view limit);
+// The comment line that opens a calibration file, with its line end.
+inline constexpr std::string_view CalibrationFileComment =
+    "# Калибровка карты Trailvane: гномоническая проекция, J2000\n";
+// A calibration file line that cannot be read; `why` is one of the line faults below.
+std::string CalibrationLine(std::string_view file, int line, std::string_view why);
+// A calibration file without a centre (then `hasCentre` is false) or without a scale.
+std::string CalibrationIncomplete(std::string_view file, bool hasCentre);
+
+// Line faults of the calibration file and the shower table: lower-case complete sentences.
+std::string NumbersWanted(std::string_view key, std::size_t count);
+std::string NotANumber(std::string_view text);
+inline constexpr std::string_view CentreDecOutOfRange =
+    "склонение центра должно быть от -90 до 90 градусов.";
+inline constexpr std::string_view ScaleNotAboveZero = "масштаб должен быть больше нуля.";
+inline constexpr std::string_view EastLeftOrRight = "после «east» нужно «left» или «right».";
+std::string UnknownKey(std::string_view key);
+std::string FieldCount(std::size_t count);
+std::string NotADayMonth(std::string_view text);
+inline constexpr std::string_view BadShowerCode =
+    "код потока должен состоять из 2-4 заглавных латинских букв или цифр, а названия не могут "
+    "быть пустыми.";
+inline constexpr std::string_view ZhrNotWhole = "ZHR должно быть целым числом или «var».";
+inline constexpr std::string_view RadiantDecOutOfRange =
+    "склонение радианта должно быть от -90 до 90 градусов.";
+// A shower table line that cannot be read; `why` is one of the line faults above.
+std::string ShowerTableLine(int line, std::string_view why);
+
+// The radiant solver.
+std::string TooFewTrails(int usable);
+inline constexpr std::string_view TrailsOnOneLine =
+    "Следы не сходятся: все они лежат на одной прямой, и радиант на ней не определяется.";
+inline constexpr std::string_view ConvergeAhead =
+    "Следы сходятся впереди своих концов, а не позади начал: радиант дальше 90° от центра карты, "
+    "или начало и конец следов перепутаны.";
+inline constexpr std::string_view TrailsParallel =
+    "Следы не сходятся: на карте они параллельны, и радиант лежит в 90° от её центра.";
+
+// --- Command line trailvane-radiant ------------------------------------------------------------
+
+inline constexpr std::string_view RadiantUsage =
+    "Использование: trailvane-radiant ДАННЫЕ.tvd --chart КАРТА.bmp (--calibration ФАЙЛ | "
+    "--centre ПВ,СКЛ --scale F [--rotation ГРАД]) [--from Д.М --to Д.М] [--format text|csv|json]";
+std::string OptionNotNumber(std::string_view option, std::string_view text);
+std::string OptionNotDayMonth(std::string_view option, std::string_view text);
+std::string ExtraArgument(std::string_view argument);
+std::string UnknownOption(std::string_view option);
+std::string OptionWantsValue(std::string_view option);
+std::string OptionTwice(std::string_view option);
+inline constexpr std::string_view NoDataFile = "Не указан файл данных.";
+inline constexpr std::string_view NoChartOption =
+    "Не указана карта: нужен параметр --chart КАРТА.bmp.";
+inline constexpr std::string_view CalibrationTwice =
+    "Калибровка указана дважды: либо --calibration, либо --centre и --scale.";
+std::string CentreNotRaDec(std::string_view text);
+inline constexpr std::string_view ChartDecOutOfRange =
+    "Склонение центра карты должно быть от -90 до 90 градусов.";
+inline constexpr std::string_view ScaleOptionNotAboveZero =
+    "Масштаб --scale должен быть больше нуля.";
+inline constexpr std::string_view NoCalibration =
+    "Не указана калибровка карты: нужен --calibration ФАЙЛ или --centre ПВ,СКЛ вместе с --scale F.";
+inline constexpr std::string_view FromAndToTogether = "Параметры --from и --to указываются вместе.";
+std::string UnknownFormat(std::string_view format);
+// A file whose first line does not mark a Trailvane data file.
+std::string NotADataFile(std::string_view file);
+
+// The text report; numbers already written with a decimal comma, `dec` with its sign. Each ends
+// its line.
+std::string ReportRadiant(std::string_view ra, std::string_view dec, std::string_view x,
+                          std::string_view y);
+std::string ReportError(std::string_view major, std::string_view minor, std::string_view angle);
+std::string ReportUsed(int used, std::size_t total);
+std::string ReportZeroLength(int count);
+// The blank line and the head of the table of meteors.
+inline constexpr std::string_view ReportTableHead = "\nСлот  Дата        Поток  Промах\n";
 
 // --- Reasons ------------------------------------------------------------------------------------
 

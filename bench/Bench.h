@@ -28,5 +28,6 @@ void RegisterDataFileBenchmarks();
 void RegisterViewerBenchmarks();
 void RegisterAnalysisBenchmarks();
 void RegisterStartupBenchmarks();
+void RegisterRadiantBenchmarks();
 
 }  // namespace trailvane::bench

@@ -149,6 +149,7 @@ int main(int argc, char* argv[]) {
     trailvane::bench::RegisterViewerBenchmarks();
     trailvane::bench::RegisterAnalysisBenchmarks();
     trailvane::bench::RegisterStartupBenchmarks();
+    trailvane::bench::RegisterRadiantBenchmarks();
 
     trailvane::bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

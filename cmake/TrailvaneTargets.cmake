@@ -43,16 +43,24 @@ function(trailvane_qt_library folder)
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
 endfunction()
 
-# Stops the configuration when a Qt-free library links anything but another Qt-free library.
+# trailvane_core_dependency(<target>...): libraries from outside that are free of Qt (ERFA, Eigen)
+# and so may be linked by Qt-free libraries.
+function(trailvane_core_dependency)
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_CORE_DEPENDENCIES ${ARGN})
+endfunction()
+
+# Stops the configuration when a Qt-free library links anything but another Qt-free library or a
+# declared Qt-free dependency.
 function(trailvane_check_layers)
     get_property(core GLOBAL PROPERTY TRAILVANE_CORE_LIBRARIES)
+    get_property(dependencies GLOBAL PROPERTY TRAILVANE_CORE_DEPENDENCIES)
     foreach(library IN LISTS core)
         get_target_property(links ${library} LINK_LIBRARIES)
         if(NOT links)
             continue()
         endif()
         foreach(link IN LISTS links)
-            if(NOT link IN_LIST core)
+            if(NOT link IN_LIST core AND NOT link IN_LIST dependencies)
                 message(FATAL_ERROR
                     "${library} is free of Qt and may link only such libraries, not ${link}")
             endif()

@@ -10,7 +10,12 @@ namespace trailvane {
 namespace {
 
 std::string TwoDigitText(std::int32_t n) {
-    return n < 10 ? "0" + IntToStr(n) : IntToStr(n);
+    std::string text = IntToStr(n);
+    // Inserted rather than concatenated: GCC 12 at -O3 warns falsely on "0" + text (bug 105329).
+    if (n < 10) {
+        text.insert(text.begin(), '0');
+    }
+    return text;
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Solving the radiant of 1024 trails and associating each with the showers, as the window will
+// at every slider step, next to the least the solver must do: one pass over the trails building
+// the 3 x 3 sum of normal outer products.
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "analysis/Night.h"
+#include "bench/Bench.h"
+#include "bench/Fixtures.h"
+
+namespace trailvane::bench {
+
+namespace {
+
+struct RadiantCase {
+    ChartCalibration Calibration;
+    ChartSize Size{641, 481};
+    std::vector<MeteorRecord> Records;
+    std::vector<SkyTrail> Trails;
+
+    RadiantCase() {
+        Calibration.Centre = {40.0, 50.0};
+        Calibration.Scale = 430.0;
+        // Three quarters of the trails flying straight away from the Perseid radiant's pixel
+        // (straight lines on a gnomonic chart are great circles), the rest in random directions.
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> across(0.0, 640.0);
+        std::uniform_real_distribution<double> down(0.0, 480.0);
+        std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
+        std::uniform_real_distribution<double> length(30.0, 90.0);
+        for (int i = 0; i < TrailCount; ++i) {
+            const double x = across(random);
+            const double y = down(random);
+            double angle = std::atan2(y - 177.0, x - 288.0);
+            if (i % 4 == 3) {
+                angle = turn(random);
+            }
+            const double l = length(random);
+            Records.push_back({static_cast<std::int32_t>(std::lround(x)),
+                               static_cast<std::int32_t>(std::lround(y)),
+                               static_cast<std::int32_t>(std::lround(x + l * std::cos(angle))),
+                               static_cast<std::int32_t>(std::lround(y + l * std::sin(angle))),
+                               1 + i % 24, 8, 2025});
+            Trails.push_back(TrailOnSky(Records.back(), Calibration, Size));
+        }
+    }
+};
+
+const RadiantCase& Case() {
+    static const RadiantCase c;
+    return c;
+}
+
+void SolveAndAssociate(benchmark::State& state) {
+    const RadiantCase& c = Case();
+    const ShowerTable& showers = BuiltInShowers();
+    for (auto _ : state) {
+        const NightAnalysis night =
+            AnalyseNight(c.Records, c.Calibration, c.Size, std::nullopt, showers);
+        if (night.Meteors.size() != c.Records.size()) {
+            state.SkipWithError("not every trail was associated");
+            break;
+        }
+        benchmark::DoNotOptimize(night.Radiant.Direction.data());
+    }
+}
+
+void BuildSum(benchmark::State& state) {
+    const RadiantCase& c = Case();
+    for (auto _ : state) {
+        Eigen::Matrix3d sum = Eigen::Matrix3d::Zero();
+        for (const SkyTrail& trail : c.Trails) {
+            const Eigen::Vector3d normal = TrailNormal(trail);
+            sum += normal * normal.transpose();
+        }
+        benchmark::DoNotOptimize(sum.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+void RegisterRadiantBenchmarks() {
+    Add("radiant_solve_associate_1024", SolveAndAssociate);
+    Add("radiant_sum_once_1024", BuildSum);
+    Compare("Radiant and showers, 1024 trails (AnalyseNight)", "radiant_solve_associate_1024",
+            "radiant_sum_once_1024");
+}
+
+}  // namespace trailvane::bench

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/Options.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "analysis/NumberText.h"
+#include "base/Texts.h"
+
+namespace trailvane::cli {
+
+namespace {
+
+constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+double Number(const std::string& option, const std::string& text) {
+    const std::optional<double> value = ParseNumber(text);
+    if (!value) {
+        throw UsageError(texts::OptionNotNumber(option, text));
+    }
+    return *value;
+}
+
+DayMonth Day(const std::string& option, const std::string& text) {
+    const auto dot = text.find('.');
+    const std::optional<double> day = ParseNumber(text.substr(0, dot));
+    const std::optional<double> month =
+        dot == std::string::npos ? std::nullopt : ParseNumber(text.substr(dot + 1));
+    if (!day || !month || *day != std::floor(*day) || *month != std::floor(*month) || *month < 1 ||
+        *month > 12 || *day < 1 || *day > DaysInMonth[static_cast<std::size_t>(*month) - 1]) {
+        throw UsageError(texts::OptionNotDayMonth(option, text));
+    }
+    return {static_cast<int>(*day), static_cast<int>(*month)};
+}
+
+}  // namespace
+
+std::string Usage() {
+    return std::string(texts::RadiantUsage);
+}
+
+Options ParseOptions(std::span<const std::string> arguments) {
+    Options options;
+    std::map<std::string, std::string> values;
+    std::optional<std::string> dataFile;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.Help = true;
+            return options;
+        }
+        if (!argument.starts_with("-") || argument == "-") {
+            if (dataFile) {
+                throw UsageError(texts::ExtraArgument(argument));
+            }
+            dataFile = argument;
+            continue;
+        }
+        static const std::array<std::string, 8> Known{"--chart", "--calibration", "--centre",
+                                                      "--scale", "--rotation",    "--from",
+                                                      "--to",    "--format"};
+        if (std::find(Known.begin(), Known.end(), argument) == Known.end()) {
+            throw UsageError(texts::UnknownOption(argument));
+        }
+        if (i + 1 >= arguments.size()) {
+            throw UsageError(texts::OptionWantsValue(argument));
+        }
+        if (!values.emplace(argument, arguments[++i]).second) {
+            throw UsageError(texts::OptionTwice(argument));
+        }
+    }
+    if (!dataFile) {
+        throw UsageError(std::string(texts::NoDataFile));
+    }
+    options.DataFile = *dataFile;
+    const auto take = [&](const std::string& option) -> std::optional<std::string> {
+        const auto it = values.find(option);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const auto chart = take("--chart");
+    if (!chart) {
+        throw UsageError(std::string(texts::NoChartOption));
+    }
+    options.Chart = *chart;
+
+    const auto calibration = take("--calibration");
+    const auto centre = take("--centre");
+    const auto scale = take("--scale");
+    const auto rotation = take("--rotation");
+    if (calibration && (centre || scale || rotation)) {
+        throw UsageError(std::string(texts::CalibrationTwice));
+    }
+    if (calibration) {
+        options.CalibrationFile = *calibration;
+    } else if (centre && scale) {
+        ChartCalibration typed;
+        const auto comma = centre->find(',');
+        if (comma == std::string::npos) {
+            throw UsageError(texts::CentreNotRaDec(*centre));
+        }
+        typed.Centre = {Number("--centre", centre->substr(0, comma)),
+                        Number("--centre", centre->substr(comma + 1))};
+        if (std::abs(typed.Centre.Dec) > 90.0) {
+            throw UsageError(std::string(texts::ChartDecOutOfRange));
+        }
+        typed.Scale = Number("--scale", *scale);
+        if (!(typed.Scale > 0.0)) {
+            throw UsageError(std::string(texts::ScaleOptionNotAboveZero));
+        }
+        typed.Rotation = rotation ? Number("--rotation", *rotation) : 0.0;
+        options.TypedCalibration = typed;
+    } else {
+        throw UsageError(std::string(texts::NoCalibration));
+    }
+
+    const auto from = take("--from");
+    const auto to = take("--to");
+    if (from.has_value() != to.has_value()) {
+        throw UsageError(std::string(texts::FromAndToTogether));
+    }
+    if (from) {
+        options.Window = DayWindow{Day("--from", *from), Day("--to", *to)};
+    }
+    if (const auto format = take("--format")) {
+        if (*format == "text") {
+            options.Format = OutputFormat::Text;
+        } else if (*format == "csv") {
+            options.Format = OutputFormat::Csv;
+        } else if (*format == "json") {
+            options.Format = OutputFormat::Json;
+        } else {
+            throw UsageError(texts::UnknownFormat(*format));
+        }
+    }
+    return options;
+}
+
+}  // namespace trailvane::cli

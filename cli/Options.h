@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/Calibration.h"
+#include "analysis/Night.h"
+
+namespace trailvane::cli {
+
+enum class OutputFormat { Text, Csv, Json };
+
+// What the command line asks for.
+struct Options {
+    std::filesystem::path DataFile;
+    std::filesystem::path Chart;
+    std::optional<std::filesystem::path> CalibrationFile;
+    std::optional<ChartCalibration> TypedCalibration;  // from --centre, --scale, --rotation
+    std::optional<DayWindow> Window;
+    OutputFormat Format = OutputFormat::Text;
+    bool Help = false;
+};
+
+// A command line that cannot be understood; what() is a Russian sentence.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one-line synopsis, for --help and after a usage error.
+std::string Usage();
+
+// Reads the arguments after the program's name. Throws UsageError for an unknown option, a
+// missing or malformed value, a repeated option, or a missing or doubled calibration.
+Options ParseOptions(std::span<const std::string> arguments);
+
+}  // namespace trailvane::cli

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// trailvane-radiant: the radiant of a night's trails and the shower of each meteor.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/BmpSize.h"
+#include "analysis/Night.h"
+#include "base/Errors.h"
+#include "base/Texts.h"
+#include "cli/Options.h"
+#include "cli/Report.h"
+#include "model/DataFile.h"
+
+namespace {
+
+// Exit statuses: 0 done, 1 the input cannot be analysed, 2 the command line is wrong.
+constexpr int InputFailure = 1;
+constexpr int UsageFailure = 2;
+
+std::vector<trailvane::MeteorRecord> ReadRecords(const std::filesystem::path& file) {
+    trailvane::DataFileReader reader(file);
+    if (!reader.IsDataFile()) {
+        throw trailvane::FileError(trailvane::texts::NotADataFile(file.string()));
+    }
+    auto table = std::make_unique<trailvane::MeteorTable>();
+    std::int32_t count = 0;
+    if (reader.ReadRecords(*table, count, {}) ==
+        trailvane::DataFileReader::ReadEnd::CapacityReached) {
+        std::fprintf(stderr, "%s\n", trailvane::texts::FileCut(trailvane::MeteorCapacity).c_str());
+    }
+    return {table->begin(), table->begin() + count};
+}
+
+int Run(const std::vector<std::string>& arguments) {
+    trailvane::cli::Options options;
+    try {
+        options = trailvane::cli::ParseOptions(arguments);
+    } catch (const trailvane::cli::UsageError& error) {
+        std::fprintf(stderr, "%s\n%s\n", error.what(), trailvane::cli::Usage().c_str());
+        return UsageFailure;
+    }
+    if (options.Help) {
+        std::printf("%s\n", trailvane::cli::Usage().c_str());
+        return 0;
+    }
+    try {
+        const std::vector<trailvane::MeteorRecord> records = ReadRecords(options.DataFile);
+        const trailvane::ChartSize size = trailvane::ReadBmpSize(options.Chart);
+        const trailvane::ChartCalibration calibration =
+            options.CalibrationFile ? trailvane::ReadCalibration(*options.CalibrationFile)
+                                    : *options.TypedCalibration;
+        const trailvane::NightAnalysis night = trailvane::AnalyseNight(
+            records, calibration, size, options.Window, trailvane::BuiltInShowers());
+        const std::string report = trailvane::cli::FormatReport(night, options.Format);
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : InputFailure;
+    } catch (const trailvane::TrailvaneError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return InputFailure;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return Run(arguments);
+}

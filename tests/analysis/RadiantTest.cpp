@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The radiant solver against synthetic nights whose radiant is known, and its refusals.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "SyntheticNight.h"
+#include "analysis/AnalysisErrors.h"
+#include "analysis/Night.h"
+#include "analysis/RadiantSolver.h"
+
+namespace trailvane {
+namespace {
+
+using support::MakeNight;
+using support::NightPlan;
+using support::Records;
+using support::Separation;
+
+ChartCalibration SampleCalibration() {
+    ChartCalibration calibration;
+    calibration.Centre = {40.0, 50.0};
+    calibration.Scale = 430.0;
+    return calibration;
+}
+
+// A quarter of the trails sporadic, a pixel of plotting noise, one night.
+NightPlan QuarterSporadic(unsigned seed) {
+    NightPlan plan;
+    plan.Calibration = SampleCalibration();
+    plan.Calibration.Rotation = 8.0;
+    plan.Radiant = {48.2, 58.1};
+    plan.ShowerMeteors = 90;
+    plan.SporadicMeteors = 30;
+    plan.Seed = seed;
+    return plan;
+}
+
+std::vector<SkyTrail> Trails(const NightPlan& plan, const std::vector<MeteorRecord>& records) {
+    std::vector<SkyTrail> trails;
+    for (const MeteorRecord& record : records) {
+        trails.push_back(TrailOnSky(record, plan.Calibration, plan.Size));
+    }
+    return trails;
+}
+
+TEST(RadiantSolver, FindsTheRadiantOfANightWithAQuarterSporadic) {
+    double worst = 0.0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        const NightPlan plan = QuarterSporadic(seed);
+        const auto night = MakeNight(plan);
+        const RadiantSolution solution = SolveRadiant(Trails(plan, Records(night)));
+        const double error = Separation(solution.Sky, plan.Radiant);
+        worst = std::max(worst, error);
+        EXPECT_LT(error, 0.5) << "seed " << seed;
+        // Most shower trails carry the solution, most sporadic ones do not.
+        int showerUsed = 0;
+        int sporadicUsed = 0;
+        for (std::size_t i = 0; i < night.size(); ++i) {
+            const bool used = solution.Weights[i] >= 0.5;
+            (night[i].FromShower ? showerUsed : sporadicUsed) += used ? 1 : 0;
+        }
+        EXPECT_GE(showerUsed, plan.ShowerMeteors * 8 / 10) << "seed " << seed;
+        EXPECT_LE(sporadicUsed, plan.SporadicMeteors / 5) << "seed " << seed;
+    }
+    RecordProperty("worst_error", std::to_string(worst));
+}
+
+TEST(RadiantSolver, ReportedErrorMatchesTheScatterOverManyNights) {
+    // Over many nights the real errors spread as wide as the reported one-sigma ellipse says.
+    double sumSquared = 0.0;
+    double sumReported = 0.0;
+    constexpr int Nights = 40;
+    for (unsigned seed = 100; seed < 100 + Nights; ++seed) {
+        NightPlan plan = QuarterSporadic(seed);
+        plan.SporadicMeteors = 0;
+        plan.ShowerMeteors = 40;
+        const RadiantSolution solution = SolveRadiant(Trails(plan, Records(MakeNight(plan))));
+        const double error = Separation(solution.Sky, plan.Radiant);
+        sumSquared += error * error;
+        // A two-dimensional error's mean square is the sum of the two axes' variances.
+        sumReported += solution.Error.Major * solution.Error.Major +
+                       solution.Error.Minor * solution.Error.Minor;
+        EXPECT_GE(solution.Error.Major, solution.Error.Minor);
+    }
+    const double ratio = std::sqrt(sumSquared / sumReported);
+    EXPECT_GT(ratio, 0.6);
+    EXPECT_LT(ratio, 1.6);
+}
+
+TEST(RadiantSolver, PutsTheRadiantBehindTheStartsWhicheverWayTheTrailsPoint) {
+    NightPlan plan = QuarterSporadic(3);
+    plan.SporadicMeteors = 0;
+    auto records = Records(MakeNight(plan));
+    const RadiantSolution forward = SolveRadiant(Trails(plan, records));
+    EXPECT_LT(Separation(forward.Sky, plan.Radiant), 0.5);
+    for (MeteorRecord& record : records) {
+        std::swap(record.StartX, record.EndX);
+        std::swap(record.StartY, record.EndY);
+    }
+    const RadiantSolution backward = SolveRadiant(Trails(plan, records));
+    EXPECT_GT(Separation(backward.Sky, plan.Radiant), 179.0);
+}
+
+TEST(RadiantSolver, RefusesTrailsThatCannotHoldARadiant) {
+    const ChartCalibration calibration = SampleCalibration();
+    const ChartSize size{641, 481};
+    struct Case {
+        const char* Name;
+        std::vector<MeteorRecord> Records;
+        const char* Message;
+    };
+    const std::vector<Case> cases{
+        {"one trail", {{100, 100, 150, 120, 12, 8, 2025}}, "хотя бы два следа"},
+        {"zero-length trails only",
+         {{100, 100, 100, 100, 12, 8, 2025}, {200, 200, 200, 200, 12, 8, 2025}},
+         "хотя бы два следа"},
+        {"all on one line",
+         {{100, 100, 150, 150, 12, 8, 2025},
+          {200, 200, 260, 260, 12, 8, 2025},
+          {300, 300, 320, 320, 12, 8, 2025}},
+         "на одной прямой"},
+        {"parallel on the chart",
+         {{100, 100, 200, 100, 12, 8, 2025},
+          {100, 200, 200, 200, 12, 8, 2025},
+          {100, 300, 200, 300, 12, 8, 2025}},
+         "параллельны"},
+        {"meeting ahead of their ends",
+         {{100, 100, 250, 170, 12, 8, 2025},
+          {500, 100, 350, 170, 12, 8, 2025},
+          {300, 450, 300, 250, 12, 8, 2025}},
+         "впереди своих концов"},
+    };
+    for (const Case& c : cases) {
+        try {
+            AnalyseNight(c.Records, calibration, size, std::nullopt, {});
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const RadiantError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos)
+                << c.Name << ": " << error.what();
+        }
+    }
+}
+
+TEST(RadiantSolver, LeavesOutAndCountsZeroLengthTrails) {
+    NightPlan plan = QuarterSporadic(5);
+    auto records = Records(MakeNight(plan));
+    records.insert(records.begin() + 3, MeteorRecord{50, 60, 50, 60, 12, 8, 2025});
+    records.push_back(MeteorRecord{10, 10, 10, 10, 12, 8, 2025});
+    const NightAnalysis night =
+        AnalyseNight(records, plan.Calibration, plan.Size, std::nullopt, {});
+    EXPECT_EQ(night.ZeroLength, 2);
+    EXPECT_EQ(night.Meteors.size(), records.size() - 2);
+    EXPECT_EQ(night.Meteors[3].Slot, 5);
+    EXPECT_LT(Separation(night.Radiant.Sky, plan.Radiant), 0.5);
+    // The pixel printed for the radiant is where the calibration puts it.
+    const auto pixel = SkyToPixel(plan.Calibration, plan.Size, plan.Radiant);
+    ASSERT_TRUE(pixel.has_value());
+    EXPECT_NEAR(night.RadiantPixel.X, pixel->X, 5.0);
+    EXPECT_NEAR(night.RadiantPixel.Y, pixel->Y, 5.0);
+}
+
+}  // namespace
+}  // namespace trailvane
