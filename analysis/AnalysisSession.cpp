@@ -11,6 +11,7 @@
 #include "analysis/AnalysisErrors.h"
 #include "analysis/Night.h"
 #include "analysis/NumberText.h"
+#include "base/Texts.h"
 
 namespace trailvane {
 
@@ -25,16 +26,16 @@ std::string Trimmed(std::string_view text) {
 }
 
 // A typed number between the bounds (inclusive unless open), a comma allowed for the point.
-double TypedNumber(std::string_view text, const std::string& field, double low, double high,
-                   bool openLow, const std::string& wanted) {
+double TypedNumber(std::string_view text, std::string_view field, double low, double high,
+                   bool openLow, std::string_view wanted) {
     std::string number = Trimmed(text);
     if (number.empty()) {
-        throw CalibrationError(field + " не указано: нужно " + wanted + ".");
+        throw CalibrationError(texts::FieldNotGiven(field, wanted));
     }
     std::replace(number.begin(), number.end(), ',', '.');
     const std::optional<double> value = ParseNumber(number);
     if (!value || *value > high || *value < low || (openLow && *value == low)) {
-        throw CalibrationError(field + " «" + Trimmed(text) + "»: нужно " + wanted + ".");
+        throw CalibrationError(texts::FieldRefused(field, Trimmed(text), wanted));
     }
     return *value;
 }
@@ -54,33 +55,30 @@ ChartCalibration NominalCalibration(const ChartSize& size) {
     return calibration;
 }
 
-ChartCalibration TypedCalibration(const CalibrationTexts& texts) {
+ChartCalibration TypedCalibration(const CalibrationTexts& fields) {
     ChartCalibration calibration;
-    calibration.Centre.Ra = TypedNumber(texts.CentreRa, "Прямое восхождение центра", 0.0, 360.0,
-                                        false, "число градусов от 0 до 360");
-    calibration.Centre.Dec = TypedNumber(texts.CentreDec, "Склонение центра", -90.0, 90.0, false,
-                                         "число градусов от -90 до +90");
-    calibration.Scale = TypedNumber(texts.Scale, "Масштаб", 0.0, 1e7, true,
-                                    "положительное число пикселей на единицу тангенса");
-    calibration.Rotation = TypedNumber(texts.Rotation, "Поворот", -360.0, 360.0, false,
-                                       "число градусов от -360 до 360");
-    calibration.EastLeft = texts.EastLeft;
+    calibration.Centre.Ra =
+        TypedNumber(fields.CentreRa, texts::CentreRaField, 0.0, 360.0, false, texts::WantRa);
+    calibration.Centre.Dec =
+        TypedNumber(fields.CentreDec, texts::CentreDecField, -90.0, 90.0, false, texts::WantDec);
+    calibration.Scale =
+        TypedNumber(fields.Scale, texts::ScaleField, 0.0, 1e7, true, texts::WantScale);
+    calibration.Rotation = TypedNumber(fields.Rotation, texts::RotationField, -360.0, 360.0, false,
+                                       texts::WantRotation);
+    calibration.EastLeft = fields.EastLeft;
     return calibration;
 }
 
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec) {
-    return {
-        TypedNumber(ra, "Прямое восхождение звезды", 0.0, 360.0, false,
-                    "число градусов от 0 до 360"),
-        TypedNumber(dec, "Склонение звезды", -90.0, 90.0, false, "число градусов от -90 до +90")};
+    return {TypedNumber(ra, texts::StarRaField, 0.0, 360.0, false, texts::WantRa),
+            TypedNumber(dec, texts::StarDecField, -90.0, 90.0, false, texts::WantDec)};
 }
 
 ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& size) {
-    const auto bound = [](int side) { return std::max(side - 1, 0); };
-    return {TypedNumber(x, "Координата x звезды", 0.0, bound(size.Width), false,
-                        "число от 0 до " + std::to_string(bound(size.Width))),
-            TypedNumber(y, "Координата y звезды", 0.0, bound(size.Height), false,
-                        "число от 0 до " + std::to_string(bound(size.Height)))};
+    const int largestX = std::max(size.Width - 1, 0);
+    const int largestY = std::max(size.Height - 1, 0);
+    return {TypedNumber(x, texts::StarXField, 0.0, largestX, false, texts::WantPixel(largestX)),
+            TypedNumber(y, texts::StarYField, 0.0, largestY, false, texts::WantPixel(largestY))};
 }
 
 AnalysisSession::AnalysisSession(const ShowerTable& showers) : m_showers(showers) {}
@@ -151,7 +149,7 @@ const AnalysisResult& AnalysisSession::Recompute() {
 
     try {
         if (m_records.empty()) {
-            throw RadiantError("В выбранном диапазоне дат нет следов.");
+            throw RadiantError(std::string(texts::NoTrailsInRange));
         }
         const NightAnalysis night =
             AnalyseNight(m_records, result.Calibration, m_size, std::nullopt, showers);

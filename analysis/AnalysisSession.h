@@ -51,7 +51,7 @@ struct CalibrationTexts {
 
 // The calibration typed into the fields (tangent point at the chart's middle). Throws
 // CalibrationError (Russian) naming the field and its text when one is not a number in its range.
-ChartCalibration TypedCalibration(const CalibrationTexts& texts);
+ChartCalibration TypedCalibration(const CalibrationTexts& fields);
 
 // A star's typed place on the sky, degrees. Throws CalibrationError naming the field and its text.
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);

@@ -29,6 +29,7 @@
 #include "analysis_ui/MeteorTableModel.h"
 #include "base/Errors.h"
 #include "base/Files.h"
+#include "base/Texts.h"
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
 
@@ -390,12 +391,8 @@ void AnalysisPage::showEvent(QShowEvent* event) {
 void AnalysisPage::ShowResult() {
     const bool ready = m_session.HasChart() && m_session.HasTrails();
     if (!ready) {
-        const QString missing = !m_session.HasChart() && !m_session.HasTrails()
-                                    ? QStringLiteral("не открыты карта и файл метеоров")
-                                : !m_session.HasChart() ? QStringLiteral("не открыта карта")
-                                                        : QStringLiteral("не открыт файл метеоров");
         EmptyLine->setText(
-            QStringLiteral("Для анализа на странице «Просмотр результатов» %1.").arg(missing));
+            FromUtf8(texts::AnalysisNeedsViewer(m_session.HasChart(), m_session.HasTrails())));
         Stack->setCurrentIndex(0);
         m_selectedRow = -1;
         m_model->SetResult(nullptr, {});
@@ -406,40 +403,30 @@ void AnalysisPage::ShowResult() {
     const AnalysisResult& result = m_session.Result();
     const int previousSlot = SelectedSlot();
 
-    QString text;
-    const int total = static_cast<int>(result.Rows.size());
-    if (result.Radiant) {
+    // Numbers as Russian writes them, for the texts.
+    const auto decimal = [](double value, int digits) {
+        return Decimal(value, digits).toStdString();
+    };
+    std::string text;
+    const std::size_t total = result.Rows.size();
+    if (result.Radiant && result.Calibrated) {
         const RadiantSolution& radiant = *result.Radiant;
-        const QString place =
-            QStringLiteral("x = %1, y = %2")
-                .arg(Decimal(result.RadiantPixel.X, 0), Decimal(result.RadiantPixel.Y, 0));
-        if (result.Calibrated) {
-            text = QStringLiteral(
-                       "Радиант: α = %1°, δ = %2° (J2000), ошибка %3° × %4°; на карте %5. "
-                       "Найден по %6 следам из %7.")
-                       .arg(Decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2),
-                            Decimal(radiant.Error.Major, 2), Decimal(radiant.Error.Minor, 2), place)
-                       .arg(radiant.Used)
-                       .arg(total);
-        } else {
-            text = QStringLiteral(
-                       "Точка схождения на карте: %1, по %2 следам из %3. Чтобы узнать "
-                       "радиант на небе и потоки, нужна калибровка карты (вкладка "
-                       "«Калибровка»).")
-                       .arg(place)
-                       .arg(radiant.Used)
-                       .arg(total);
-        }
+        text = texts::AnalysisRadiant(
+            decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2).toStdString(),
+            decimal(radiant.Error.Major, 2), decimal(radiant.Error.Minor, 2),
+            decimal(result.RadiantPixel.X, 0), decimal(result.RadiantPixel.Y, 0), radiant.Used,
+            total);
+    } else if (result.Radiant) {
+        text = texts::AnalysisConvergence(decimal(result.RadiantPixel.X, 0),
+                                          decimal(result.RadiantPixel.Y, 0), result.Radiant->Used,
+                                          total);
     } else {
-        text = QStringLiteral("Радиант не найден. %1").arg(QString::fromStdString(result.Problem));
-        if (!result.Calibrated) {
-            text += QStringLiteral(" Карта не откалибрована.");
-        }
+        text = texts::AnalysisNoRadiant(result.Problem, result.Calibrated);
     }
     if (result.ZeroLength > 0) {
-        text += QStringLiteral(" Следы нулевой длины не учтены: %1.").arg(result.ZeroLength);
+        text += texts::AnalysisZeroLength(result.ZeroLength);
     }
-    Summary->setText(text);
+    Summary->setText(FromUtf8(text));
 
     m_model->SetResult(&result, ShowerColours(result));
     m_selectedRow = -1;
@@ -461,7 +448,7 @@ void AnalysisPage::ShowResult() {
                       QStringLiteral(": ") + QString::number(count.Count);
     }
     Chart->setAccessibleDescription(
-        QStringLiteral("%1 %2").arg(text, legend.join(QStringLiteral("; "))));
+        QStringLiteral("%1 %2").arg(FromUtf8(text), legend.join(QStringLiteral("; "))));
 }
 
 void AnalysisPage::UpdateScene() {
@@ -487,17 +474,14 @@ void AnalysisPage::ShowCalibrationFields() {
         Scale->setText(FieldText(calibration->Scale));
         Rotation->setText(FieldText(calibration->Rotation));
         EastLeft->setChecked(calibration->EastLeft);
-        CalibrationState->setText(
-            QStringLiteral("Калибровка карты хранится в файле «%1».")
-                .arg(QString::fromStdString(
-                    CalibrationPathFor(m_session.ChartFile()).filename().string())));
+        CalibrationState->setText(FromUtf8(texts::CalibrationKeptIn(
+            CalibrationPathFor(m_session.ChartFile()).filename().string())));
     } else {
         for (QLineEdit* edit : {CentreRa, CentreDec, Scale, Rotation}) {
             edit->clear();
         }
         EastLeft->setChecked(true);
-        CalibrationState->setText(QStringLiteral(
-            "Карта не откалибрована: радиант ищется как точка схождения в пикселях карты."));
+        CalibrationState->setText(FromUtf8(std::string(texts::ChartNotCalibrated)));
     }
 }
 
@@ -673,9 +657,9 @@ void AnalysisPage::RemoveStarClick() {
 
 void AnalysisPage::FitStarsClick() {
     const CalibrationFit fit = m_session.FitStars();
-    Residual->setText(QStringLiteral("Невязка по %1 звёздам: %2 пикс. (наибольшая %3 пикс.).")
-                          .arg(m_session.Stars().size())
-                          .arg(Decimal(fit.RmsResidual, 2), Decimal(fit.MaxResidual, 2)));
+    Residual->setText(FromUtf8(texts::FitResidual(m_session.Stars().size(),
+                                                  Decimal(fit.RmsResidual, 2).toStdString(),
+                                                  Decimal(fit.MaxResidual, 2).toStdString())));
     try {
         m_session.ApplyCalibration(fit.Calibration);
     } catch (const TrailvaneError&) {
