@@ -70,6 +70,7 @@ TForm1::TForm1(Interaction& ui, QWidget* parent)
     TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
     BuildEntryPage(TabbedNotebook1->AddPage(QStringLiteral("Данные о метеорах")));
     BuildViewerPage(TabbedNotebook1->AddPage(QStringLiteral("Просмотр результатов")));
+    BuildAnalysisPage(TabbedNotebook1->AddPage(QStringLiteral("Анализ")));
     SetTabOrder();
     DescribeForScreenReaders();
     BindHandlers();

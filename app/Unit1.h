@@ -5,6 +5,7 @@
 
 #include "model/SharedState.h"
 #include "platform/Interaction.h"
+#include "viewer/DateRange.h"
 
 class QCheckBox;
 class QFrame;
@@ -13,13 +14,15 @@ class QPushButton;
 
 namespace trailvane {
 
+class AnalysisPage;
 class TImage;
 class TLabel;
 class TTabbedNotebook;
 class TTrackBar;
 
-// The one window: a notebook with the entry page and the viewer page. Every piece of behaviour is
-// one of its handlers, run to completion on the UI thread, sharing one block of state.
+// The one window: a notebook with the entry page, the viewer page and the analysis page. Every
+// piece of behaviour is one of its handlers, run to completion on the UI thread, sharing one block
+// of state.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -50,6 +53,10 @@ public:
     void TrackBar1Change();
     void TrackBar2Change();
     void Image2MouseMove();
+
+    // Gives the analysis page the viewer's records in the range the sliders select now; it
+    // analyses them at once when shown, otherwise when next shown.
+    void RefreshAnalysis();
 
 private:
     Interaction& m_ui;
@@ -85,6 +92,9 @@ public:
     QCheckBox* CheckBox1 = nullptr;
     TLabel* Label5 = nullptr;
 
+    // Analysis page, laid out to the window's size.
+    AnalysisPage* AnalysisPage1 = nullptr;
+
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
     TFileDialog OpenDialog2;
@@ -96,6 +106,7 @@ protected:
 private:
     void BuildEntryPage(QWidget* page);
     void BuildViewerPage(QWidget* page);
+    void BuildAnalysisPage(QWidget* page);
     void BindHandlers();
     void SetTabOrder();
     void DescribeForScreenReaders();
@@ -103,6 +114,8 @@ private:
     void ShowMessage(const QString& text);
     TrailPoint PointerOnChart() const;
     void ReadDataFile(class DataFileReader& reader, const QString& fileName);
+    // The slider positions and leap-year choices the viewer's range is computed from.
+    RangeControls SliderControls() const;
     void ComputeRange();
     void DrawTrailsInRange();
 };

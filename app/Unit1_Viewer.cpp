@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
 
+#include "analysis_ui/AnalysisPage.h"
 #include "app/Unit1.h"
 #include "base/Conversions.h"
 #include "base/Int32.h"
@@ -27,6 +28,7 @@ void TForm1::Button4Click() {
     DataFileReader reader(ToPath(fileName));
     if (reader.IsDataFile()) {
         ReadDataFile(reader, fileName);
+        RefreshAnalysis();
         return;
     }
     reader.Close();
@@ -36,6 +38,8 @@ void TForm1::Button4Click() {
     }
     Image2->LoadFromFile(fileName);
     m_state.Loaded.ChartPath = fileName.toStdString();
+    // The picture as opened, before any trail is drawn on it.
+    AnalysisPage1->SetChart(fileName, Image2->Picture());
 }
 
 void TForm1::ReadDataFile(DataFileReader& reader, const QString& fileName) {
@@ -86,6 +90,7 @@ void TForm1::TrackBar1Change() {
     Image2->LoadFromFile(FromUtf8(m_state.Loaded.ChartPath));
     Label12->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeEnd)));
     DrawTrailsInRange();
+    RefreshAnalysis();
 }
 
 void TForm1::TrackBar2Change() {
@@ -105,18 +110,23 @@ void TForm1::TrackBar2Change() {
     Label12->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeEnd)));
     Image2->LoadFromFile(FromUtf8(m_state.Loaded.ChartPath));
     DrawTrailsInRange();
+    RefreshAnalysis();
+}
+
+RangeControls TForm1::SliderControls() const {
+    return {
+        .StartPosition = TrackBar1->Position(),
+        .StartMaximum = TrackBar1->Max(),
+        .StartLeap = CheckBox1->isChecked(),
+        .EndPosition = TrackBar2->Position(),
+        .EndMaximum = TrackBar2->Max(),
+        .EndLeap = CheckBox2->isChecked(),
+    };
 }
 
 void TForm1::ComputeRange() {
     m_state.Range = trailvane::ComputeRange(m_state.Loaded.EarliestDate, m_state.Loaded.LatestDate,
-                                            {
-                                                .StartPosition = TrackBar1->Position(),
-                                                .StartMaximum = TrackBar1->Max(),
-                                                .StartLeap = CheckBox1->isChecked(),
-                                                .EndPosition = TrackBar2->Position(),
-                                                .EndMaximum = TrackBar2->Max(),
-                                                .EndLeap = CheckBox2->isChecked(),
-                                            });
+                                            SliderControls());
 }
 
 void TForm1::DrawTrailsInRange() {

@@ -167,6 +167,60 @@ std::string ReportZeroLength(int count) {
     return "Следы нулевой длины не учтены: " + std::to_string(count) + ".\n";
 }
 
+std::string AnalysisNeedsViewer(bool hasChart, bool hasData) {
+    const char* missing = !hasChart && !hasData ? "не открыты карта и файл метеоров"
+                          : !hasChart ? "не открыта карта"
+                                      : "не открыт файл метеоров";
+    return std::string("Для анализа на странице «Просмотр результатов» ") + missing + ".";
+}
+
+std::string AnalysisRadiant(std::string_view ra, std::string_view dec, std::string_view major,
+                            std::string_view minor, std::string_view x, std::string_view y,
+                            int used, std::size_t total) {
+    return "Радиант: α = " + std::string(ra) + "°, δ = " + std::string(dec) + "° (J2000), ошибка " +
+           std::string(major) + "° × " + std::string(minor) + "°; на карте x = " + std::string(x) +
+           ", y = " + std::string(y) + ". Найден по " + std::to_string(used) + " следам из " +
+           std::to_string(total) + ".";
+}
+
+std::string AnalysisConvergence(std::string_view x, std::string_view y, int used,
+                                std::size_t total) {
+    return "Точка схождения на карте: x = " + std::string(x) + ", y = " + std::string(y) + ", по " +
+           std::to_string(used) + " следам из " + std::to_string(total) +
+           ". Чтобы узнать радиант на небе и потоки, нужна калибровка карты (вкладка "
+           "«Калибровка»).";
+}
+
+std::string AnalysisNoRadiant(std::string_view why, bool calibrated) {
+    return "Радиант не найден. " + std::string(why) +
+           (calibrated ? "" : " Карта не откалибрована.");
+}
+
+std::string AnalysisZeroLength(int count) {
+    return " Следы нулевой длины не учтены: " + std::to_string(count) + ".";
+}
+
+std::string CalibrationKeptIn(std::string_view file) {
+    return "Калибровка карты хранится в файле «" + std::string(file) + "».";
+}
+
+std::string FitResidual(std::size_t stars, std::string_view rms, std::string_view largest) {
+    return "Невязка по " + std::to_string(stars) + " звёздам: " + std::string(rms) +
+           " пикс. (наибольшая " + std::string(largest) + " пикс.).";
+}
+
+std::string FieldNotGiven(std::string_view field, std::string_view wanted) {
+    return std::string(field) + " не указано: нужно " + std::string(wanted) + ".";
+}
+
+std::string FieldRefused(std::string_view field, std::string_view text, std::string_view wanted) {
+    return std::string(field) + " «" + std::string(text) + "»: нужно " + std::string(wanted) + ".";
+}
+
+std::string WantPixel(int largest) {
+    return "число от 0 до " + std::to_string(largest);
+}
+
 namespace reason {
 
 std::string UnknownSystemError(int errorNumber) {

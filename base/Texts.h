@@ -109,6 +109,49 @@ inline constexpr std::string_view ConvergeAhead =
 inline constexpr std::string_view TrailsParallel =
     "Следы не сходятся: на карте они параллельны, и радиант лежит в 90° от её центра.";
 
+// --- Analysis page ------------------------------------------------------------------------------
+
+// What is missing on the viewer page for an analysis.
+std::string AnalysisNeedsViewer(bool hasChart, bool hasData);
+// The radiant found, in the page's summary; numbers already written with a decimal comma, `dec`
+// with its sign.
+std::string AnalysisRadiant(std::string_view ra, std::string_view dec, std::string_view major,
+                            std::string_view minor, std::string_view x, std::string_view y,
+                            int used, std::size_t total);
+// The convergence point of a chart without a calibration, in chart pixels.
+std::string AnalysisConvergence(std::string_view x, std::string_view y, int used,
+                                std::size_t total);
+// No radiant; `why` is the solver's complete sentence.
+std::string AnalysisNoRadiant(std::string_view why, bool calibrated);
+// Trails in range left out because their ends coincide; begins with a blank.
+std::string AnalysisZeroLength(int count);
+inline constexpr std::string_view NoTrailsInRange = "В выбранном диапазоне дат нет следов.";
+// Where the chart's calibration is kept: the file's name.
+std::string CalibrationKeptIn(std::string_view file);
+inline constexpr std::string_view ChartNotCalibrated =
+    "Карта не откалибрована: радиант ищется как точка схождения в пикселях карты.";
+// The residual of a star fit; numbers already written with a decimal comma.
+std::string FitResidual(std::size_t stars, std::string_view rms, std::string_view largest);
+
+// A typed field of the analysis page: not filled in, or not a number in its range. `field` is one
+// of the names, `wanted` one of the wants below.
+std::string FieldNotGiven(std::string_view field, std::string_view wanted);
+std::string FieldRefused(std::string_view field, std::string_view text, std::string_view wanted);
+inline constexpr std::string_view CentreRaField = "Прямое восхождение центра";
+inline constexpr std::string_view CentreDecField = "Склонение центра";
+inline constexpr std::string_view ScaleField = "Масштаб";
+inline constexpr std::string_view RotationField = "Поворот";
+inline constexpr std::string_view StarRaField = "Прямое восхождение звезды";
+inline constexpr std::string_view StarDecField = "Склонение звезды";
+inline constexpr std::string_view StarXField = "Координата x звезды";
+inline constexpr std::string_view StarYField = "Координата y звезды";
+inline constexpr std::string_view WantRa = "число градусов от 0 до 360";
+inline constexpr std::string_view WantDec = "число градусов от -90 до +90";
+inline constexpr std::string_view WantScale = "положительное число пикселей на единицу тангенса";
+inline constexpr std::string_view WantRotation = "число градусов от -360 до 360";
+// A pixel coordinate from 0 to `largest`.
+std::string WantPixel(int largest);
+
 // --- Command line trailvane-radiant ------------------------------------------------------------
 
 inline constexpr std::string_view RadiantUsage =

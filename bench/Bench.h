@@ -26,6 +26,7 @@ const std::vector<Comparison>& Comparisons();
 
 void RegisterDataFileBenchmarks();
 void RegisterViewerBenchmarks();
+void RegisterAnalysisBenchmarks();
 void RegisterStartupBenchmarks();
 void RegisterRadiantBenchmarks();
 

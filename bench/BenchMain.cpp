@@ -182,6 +182,7 @@ int main(int argc, char* argv[]) {
     }
     trailvane::bench::RegisterDataFileBenchmarks();
     trailvane::bench::RegisterViewerBenchmarks();
+    trailvane::bench::RegisterAnalysisBenchmarks();
     trailvane::bench::RegisterStartupBenchmarks();
     trailvane::bench::RegisterRadiantBenchmarks();
 

@@ -122,9 +122,11 @@ private slots:
         QCOMPARE(QRect(f.Left(), f.Top(), f.Width(), f.Height()), QRect(106, 113, 830, 543));
         QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(f.TabbedNotebook1->geometry(), QRect(3, 3, 817, 510));
-        QCOMPARE(f.TabbedNotebook1->TabBar()->count(), 2);
+        // The analysis page's tab joins the row after the two designed pages.
+        QCOMPARE(f.TabbedNotebook1->TabBar()->count(), 3);
         QCOMPARE(f.TabbedNotebook1->TabBar()->tabText(0), QStringLiteral("Данные о метеорах"));
         QCOMPARE(f.TabbedNotebook1->TabBar()->tabText(1), QStringLiteral("Просмотр результатов"));
+        QCOMPARE(f.TabbedNotebook1->TabBar()->tabText(2), QStringLiteral("Анализ"));
         // Both charts' corners, where the pointer mapping's offsets expect them.
         QCOMPARE(f.Image1->mapTo(&f, QPoint(0, 0)), QPoint(7, 27));
         QCOMPARE(f.Image2->mapTo(&f, QPoint(0, 0)), QPoint(7, 27));

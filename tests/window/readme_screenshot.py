@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Makes the README's screenshot: the viewer page showing the Perseid night of the sample files.
+"""Makes the README's screenshots from the real program: the viewer page showing the Perseid night
+of the sample files, and the analysis page on the same night with the chart calibrated.
 
-    readme_screenshot.py --program PATH --output PNG
+    readme_screenshot.py --program PATH --output PNG [--page viewer|analysis]
 """
 
 import argparse
@@ -10,22 +11,43 @@ import os
 import sys
 import tempfile
 
-from xsession import FIXTURES, Failure, Session, open_night_in_viewer
+from xsession import FIXTURES, Failure, Session, open_night_in_viewer, wait_until
 
 TRAIL_COLOUR = '#ffb000'   # amber: stands out against the dark chart and its white stars
+ANALYSIS_SIZE = (1100, 700)
+
+
+def viewer(session, sky):
+    _, _, shot = open_night_in_viewer(session, os.path.join(sky, 'perseids-chart.bmp'),
+                                      os.path.join(sky, 'perseids.tvd'), TRAIL_COLOUR)
+    return shot
+
+
+def analysis(session, sky):
+    # The window test's steps: the chart beside its calibration, the night on the viewer page.
+    from window_test import chart_perseids, open_calibrated_night, show_analysis_page
+    open_calibrated_night(session)
+    session.xdotool('windowsize', session.main, *ANALYSIS_SIZE)
+    wait_until(lambda: session.geometry()[2:] == ANALYSIS_SIZE, 'the larger window')
+    show_analysis_page(session)
+    wait_until(lambda: chart_perseids(session) > 300, 'the analysis drawn')
+    # Unchanged between two screenshots: painting is over.
+    return wait_until(lambda: (lambda a, b: a.rgb == b.rgb and b)(session.client_shot(),
+                                                                  session.client_shot()),
+                      'the analysis page to settle')
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--program', required=True)
     parser.add_argument('--output', required=True)
+    parser.add_argument('--page', choices=('viewer', 'analysis'), default='viewer')
     args = parser.parse_args()
     sky = os.path.join(FIXTURES, 'sky')
     artifacts = tempfile.mkdtemp(prefix='trailvane-screenshot-')
     try:
         with Session(args.program, artifacts) as session:
-            _, _, shot = open_night_in_viewer(session, os.path.join(sky, 'perseids-chart.bmp'),
-                                              os.path.join(sky, 'perseids.tvd'), TRAIL_COLOUR)
+            shot = (analysis if args.page == 'analysis' else viewer)(session, sky)
             shot.save_png(args.output)
     except Failure as failure:
         print('FAIL: %s (screenshots in %s)' % (failure, artifacts), file=sys.stderr)

@@ -4,13 +4,14 @@
 
     window_test.py CASE --program PATH --artifacts DIR [--window-manager]
 
-CASE is one of: start, entry, viewer, hover-resize, no-state, page-keys. Screenshots of each run
-are left in DIR.
+CASE is one of: start, entry, viewer, hover-resize, no-state, page-keys, analysis. Screenshots
+of each run are left in DIR.
 """
 
 import argparse
 import os
 import re
+import shutil
 import sys
 
 from xsession import (FIXTURES, PAGE_ORIGIN, Failure, Session, chart_shown, colour_of,
@@ -255,18 +256,20 @@ def case_page_keys(session, args):
         return all(shot.px(PAGE_ORIGIN[0] + 740, PAGE_ORIGIN[1] + y) == (255, 255, 255)
                    for y in (90, 114, 138))
 
-    def viewer_shown():
+    def not_entry_shown():
         shot = session.client_shot()
         return not any(shot.px(PAGE_ORIGIN[0] + 740, PAGE_ORIGIN[1] + y) == (255, 255, 255)
                        for y in (90, 114, 138))
 
     check(entry_shown(), 'the entry page is not shown at start')
     session.click_page(720 + 40, 80 + 10)                      # Edit1 takes the focus
-    steps = (('ctrl+Tab', viewer_shown, 'the viewer page after Ctrl+Tab'),
+    steps = (('ctrl+Tab', not_entry_shown, 'the viewer page after Ctrl+Tab'),
              # Button4 has the focus now; Tab takes it on to TrackBar1, which takes page keys.
-             ('Tab', viewer_shown, 'the viewer page to stay after Tab'),
+             ('Tab', not_entry_shown, 'the viewer page to stay after Tab'),
+             ('ctrl+Next', not_entry_shown, 'the analysis page after Ctrl+PageDown'),
              ('ctrl+Next', entry_shown, 'the entry page after Ctrl+PageDown (wrapping)'),
-             ('ctrl+shift+Tab', viewer_shown, 'the viewer page after Ctrl+Shift+Tab'),
+             ('ctrl+shift+Tab', not_entry_shown, 'the analysis page after Ctrl+Shift+Tab'),
+             ('ctrl+Prior', not_entry_shown, 'the viewer page after Ctrl+PageUp'),
              ('ctrl+Prior', entry_shown, 'the entry page after Ctrl+PageUp'))
     for keys, shown, what in steps:
         session.keys(keys)
@@ -276,9 +279,85 @@ def case_page_keys(session, args):
     session.no_message_box()
 
 
+# -- analysis page ----------------------------------------------------------------------------
+
+PERSEID_COLOUR = (255, 170, 40)     # the page's colour for the largest shower of a night
+SAMPLE_CALIBRATION = b'centre 40 50\nscale 430\nrotation 0\neast left\n'
+
+
+def open_calibrated_night(session):
+    """The sample chart copied beside its calibration file, opened on the viewer page with the
+    sample night."""
+    chart = os.path.join(session.home, 'perseids-chart.bmp')
+    shutil.copyfile(CHART, chart)
+    with open(os.path.join(session.home, 'perseids-chart.cal'), 'wb') as f:
+        f.write(SAMPLE_CALIBRATION)
+    return open_night_in_viewer(session, chart, NIGHT, TRAIL_COLOUR)
+
+
+def show_analysis_page(session):
+    """The first tab clicked, then Right twice: the third tab, "Анализ"."""
+    session.xdotool('mousemove', *session.screen_point(30, 14), 'click', 1)
+    session.keys('Right', repeat=2)
+
+
+def count_colour(picture, colour):
+    wanted = bytes(colour)
+    return sum(1 for i in range(0, len(picture.rgb), 3) if picture.rgb[i:i + 3] == wanted)
+
+
+def chart_perseids(session):
+    """Pixels in the Perseids' colour in the chart area: the page's left part, left of the side
+    column (whose table shows the colour too)."""
+    shot = session.client_shot()
+    return count_colour(shot.crop(PAGE_ORIGIN[0], PAGE_ORIGIN[1], shot.width - 360,
+                                  shot.height - PAGE_ORIGIN[1] - 10), PERSEID_COLOUR)
+
+
+def light_pixels(picture):
+    return sum(1 for i in range(0, len(picture.rgb), 3) if min(picture.rgb[i:i + 3]) > 200)
+
+
+def case_analysis(session, args):
+    open_calibrated_night(session)
+    show_analysis_page(session)
+    perseids = wait_until(lambda: (lambda n: n > 300 and n)(chart_perseids(session)),
+                          'the Perseids drawn in their colour on the analysis page')
+    session.screenshot('analysis-822x516')
+    session.no_message_box()
+    # The side column stands at the right edge: its table is light where the chart area is not.
+    _, _, width, height = session.geometry()
+    check(light_pixels(session.client_shot().crop(width - 60, height - 160, 40, 120)) > 2000,
+          'no table at the right edge of the analysis page')
+
+    # Keyboard: Tab from the tabs reaches the chart first, Ctrl+minus zooms it out, step by step.
+    session.keys('Tab')
+    session.keys('ctrl+minus', repeat=2)
+    wait_until(lambda: chart_perseids(session) < perseids * 0.85,
+               'Ctrl+minus twice to make the chart smaller')
+    # The next control is the extensions' switch; Space turns the extensions off.
+    before = session.client_shot()
+    session.keys('Tab', 'space')
+    wait_until(lambda: session.client_shot().rgb != before.rgb, 'Space to hide the extensions')
+    session.screenshot('analysis-keyboard')
+    # Back to the whole chart, then a larger window: the chart grows with it, to full size.
+    session.keys('ctrl+0')
+    wait_until(lambda: chart_perseids(session) > perseids * 0.85,
+               'Ctrl+0 to fit the chart to its area again')
+    fitted = chart_perseids(session)
+    session.xdotool('windowsize', session.main, 1100, 700)
+    wait_until(lambda: session.geometry()[2:] == (1100, 700)
+               and chart_perseids(session) > fitted * 1.2,
+               'the chart to grow with the window')
+    check(light_pixels(session.client_shot().crop(1100 - 60, 700 - 160, 40, 120)) > 2000,
+          'the table did not follow the right edge')
+    session.screenshot('analysis-1100x700')
+    session.no_message_box()
+
+
 CASES = {'start': case_start, 'entry': case_entry, 'viewer': case_viewer,
          'hover-resize': case_hover_resize, 'no-state': case_no_state,
-         'page-keys': case_page_keys}
+         'page-keys': case_page_keys, 'analysis': case_analysis}
 
 
 def main():

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/Calibration.h"
+#include "analysis/NightGeometry.h"
+#include "analysis/NightTable.h"
+#include "analysis/RadiantSolver.h"
+#include "analysis/Showers.h"
+#include "model/MeteorRecord.h"
+
+namespace trailvane {
+
+// Everything the analysis page shows, computed from the chart, its calibration and the trails in
+// the viewer's range.
+struct AnalysisResult {
+    bool Calibrated = false;
+    ChartCalibration Calibration;  // the chart's own, or a nominal one when it has none
+    ChartSize Size;
+    std::vector<MeteorRow> Rows;  // the trails of non-zero length in range, in file order
+    int ZeroLength = 0;           // trails in range left out because their ends coincide
+    std::optional<RadiantSolution> Radiant;
+    ChartPoint RadiantPixel;                // meaningful with a radiant
+    std::vector<ChartPoint> ErrorOutline;   // the radiant's one-sigma ellipse on the chart
+    std::string Problem;                    // why there is no radiant (Russian), empty with one
+    std::vector<ShowerMark> ActiveShowers;  // empty without a calibration
+    std::vector<ShowerCount> Legend;
+};
+
+// A calibration that stands in for a missing one: tangent point at the chart's middle, one pixel
+// per tangent unit for each pixel of the chart's larger side. Any gnomonic projection maps great
+// circles to straight lines, so the convergence point it gives in chart pixels is the chart's own.
+ChartCalibration NominalCalibration(const ChartSize& size);
+
+// The texts of the calibration fields: centre right ascension and declination in degrees, scale in
+// pixels per tangent unit, rotation in degrees; a point or a comma before the decimals.
+struct CalibrationTexts {
+    std::string CentreRa;
+    std::string CentreDec;
+    std::string Scale;
+    std::string Rotation;
+    bool EastLeft = true;
+};
+
+// The calibration typed into the fields (tangent point at the chart's middle). Throws
+// CalibrationError (Russian) naming the field and its text when one is not a number in its range.
+ChartCalibration TypedCalibration(const CalibrationTexts& fields);
+
+// A star's typed place on the sky, degrees. Throws CalibrationError naming the field and its text.
+SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);
+
+// A typed chart pixel inside a chart of this size. Throws CalibrationError naming the field.
+ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& size);
+
+// The analysis page's logic, free of Qt: the viewer's chart and trails in range, the chart's
+// calibration (read from and written beside the chart), the stars matched for a fit, and the
+// radiant and showers found from them.
+class AnalysisSession {
+public:
+    // Works with the given table, which must outlive the session.
+    explicit AnalysisSession(const ShowerTable& showers = BuiltInShowers());
+
+    // The viewer's chart. Forgets the stars, then reads the calibration file beside the chart when
+    // there is one; when that file cannot be read or is malformed the chart stays uncalibrated and
+    // the CalibrationError or FileError is thrown on.
+    void SetChart(const std::filesystem::path& chart, ChartSize size);
+    bool HasChart() const { return !m_chart.empty(); }
+    const std::filesystem::path& ChartFile() const { return m_chart; }
+    ChartSize Size() const { return m_size; }
+    const std::optional<ChartCalibration>& Calibration() const { return m_calibration; }
+
+    // The viewer's data file: keeps the records for which inRange holds, with their slots.
+    void SetTrails(std::span<const MeteorRecord> fileRecords,
+                   const std::function<bool(const MeteorRecord&)>& inRange);
+    bool HasTrails() const { return m_hasTrails; }
+
+    // Uses the calibration for the chart and writes it beside the chart. Throws FileError naming
+    // the file when it cannot be written; the calibration is used all the same.
+    void ApplyCalibration(const ChartCalibration& calibration);
+
+    // Stars clicked on the chart with their typed places, for a fit.
+    void AddStar(const StarMatch& star) { m_stars.push_back(star); }
+    void RemoveStar(std::size_t index);
+    const std::vector<StarMatch>& Stars() const { return m_stars; }
+
+    // A calibration fitted to the stars, not yet applied. Throws CalibrationError (Russian) when
+    // the fit is refused.
+    CalibrationFit FitStars() const;
+
+    // Analyses the trails in range with the current calibration; also the result afterwards.
+    const AnalysisResult& Recompute();
+    const AnalysisResult& Result() const { return m_result; }
+
+private:
+    const ShowerTable& m_showers;
+    std::filesystem::path m_chart;
+    ChartSize m_size;
+    std::optional<ChartCalibration> m_calibration;
+    std::vector<StarMatch> m_stars;
+    bool m_hasTrails = false;
+    std::vector<MeteorRecord> m_records;  // in range
+    std::vector<int> m_slots;             // each record's slot in the file
+    AnalysisResult m_result;
+};
+
+}  // namespace trailvane

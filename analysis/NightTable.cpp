@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/NightTable.h"
+
+#include <algorithm>
+
+#include "analysis/NumberText.h"
+
+namespace trailvane {
+
+std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows) {
+    std::vector<ShowerCount> counts;
+    int sporadic = 0;
+    for (const MeteorRow& row : rows) {
+        if (row.Match == nullptr) {
+            ++sporadic;
+            continue;
+        }
+        const auto found = std::find_if(counts.begin(), counts.end(), [&](const ShowerCount& c) {
+            return c.Source == row.Match;
+        });
+        if (found == counts.end()) {
+            counts.push_back({row.Match, 1});
+        } else {
+            ++found->Count;
+        }
+    }
+    // Table entries lie in one array, so their addresses keep the table's order.
+    std::sort(counts.begin(), counts.end(), [](const ShowerCount& a, const ShowerCount& b) {
+        return a.Count != b.Count ? a.Count > b.Count : std::less<>()(a.Source, b.Source);
+    });
+    if (sporadic > 0) {
+        counts.push_back({nullptr, sporadic});
+    }
+    return counts;
+}
+
+std::string ShowerCodeText(const MeteorRow& row, bool calibrated) {
+    if (!calibrated) {
+        return {};
+    }
+    return row.Match ? row.Match->Code : "SPO";
+}
+
+std::string MeteorCsv(std::span<const MeteorRow> rows, bool calibrated) {
+    std::string out = "slot,day,month,year,shower,miss\n";
+    for (const MeteorRow& row : rows) {
+        out += std::to_string(row.Slot) + "," + std::to_string(row.Record.Day) + "," +
+               std::to_string(row.Record.Month) + "," + std::to_string(row.Record.Year) + "," +
+               ShowerCodeText(row, calibrated) + "," +
+               (row.Miss ? FormatNumber(*row.Miss, 3) : std::string()) + "\n";
+    }
+    return out;
+}
+
+}  // namespace trailvane

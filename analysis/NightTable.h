@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/Showers.h"
+#include "model/MeteorRecord.h"
+
+namespace trailvane {
+
+// One meteor of the analysis page's table.
+struct MeteorRow {
+    int Slot = 0;  // counted from 1, as in the data file
+    MeteorRecord Record;
+    const Shower* Match =
+        nullptr;  // null for a sporadic meteor, and for every one without a calibration
+    std::optional<double> Miss;    // degrees from its shower's radiant; empty without a match
+    std::optional<double> Length;  // degrees on the sky; empty without a calibration
+    bool Member = false;  // the radiant rests on it (its final weight is at least one half)
+};
+
+// How many meteors of the table belong to one shower.
+struct ShowerCount {
+    const Shower* Source = nullptr;  // null: the sporadic meteors
+    int Count = 0;
+};
+
+// The showers of the rows with their counts, the largest first (table order among equals), and
+// the sporadic meteors last when there are any.
+std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows);
+
+// The shower column of a row: the shower's code, "SPO" for a sporadic meteor, empty when the chart
+// has no calibration and no shower can be told.
+std::string ShowerCodeText(const MeteorRow& row, bool calibrated);
+
+// The rows as CSV in the command line's columns (slot,day,month,year,shower,miss), a header line
+// first, a point for the decimal separator, "\n" line ends.
+std::string MeteorCsv(std::span<const MeteorRow> rows, bool calibrated);
+
+}  // namespace trailvane

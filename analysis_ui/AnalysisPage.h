@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "analysis/AnalysisSession.h"
+#include "analysis_ui/NightPainter.h"
+#include "model/MeteorRecord.h"
+#include "platform/Interaction.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+
+namespace trailvane {
+
+class ChartView;
+class MeteorTableModel;
+
+// The "Анализ" page: the radiant of the trails the viewer page shows, each meteor's shower, the
+// chart's calibration, and the picture and table saved from them. It owns its logic, an
+// AnalysisSession, and is fed by the window with the viewer's chart and trails in range; it lays
+// itself out to any size.
+class AnalysisPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AnalysisPage(Interaction& ui, QWidget* parent = nullptr);
+    ~AnalysisPage() override;
+
+    // The viewer's chart as opened. Reads the calibration beside it; one that cannot be read is
+    // shown in the error box and the chart is taken as uncalibrated.
+    void SetChart(const QString& fileName, const QImage& picture);
+    // The viewer's data file records; those for which inRange holds are analysed.
+    void SetTrails(std::span<const MeteorRecord> fileRecords,
+                   const std::function<bool(const MeteorRecord&)>& inRange);
+
+    // Analyses again now, or when the page is next shown if it is hidden now.
+    void Refresh();
+    // Analyses again now, shown or not.
+    void Recompute();
+    bool IsStale() const { return m_stale; }
+
+    const AnalysisSession& Session() const { return m_session; }
+    // The colour a shower's trails are drawn in now, when it has any.
+    std::optional<QColor> ShowerColour(const std::string& code) const;
+    // The row of the table's model showing the meteor of this slot, or -1.
+    int ModelRowOfSlot(int slot) const;
+    // The selected meteor's slot, or 0.
+    int SelectedSlot() const;
+
+    // Handlers, run to completion under the error box.
+    void SaveFigureClick();
+    void SaveTableClick();
+    void ApplyCalibrationClick();
+    void AddStarClick();
+    void RemoveStarClick();
+    void FitStarsClick();
+    void ChartClick(QPointF device, ChartPoint pixel);
+
+    // Controls, named as in the accessibility tree.
+    QStackedWidget* Stack = nullptr;
+    QLabel* EmptyLine = nullptr;
+    QPushButton* ToViewer = nullptr;
+    ChartView* Chart = nullptr;
+    QLabel* Summary = nullptr;
+    QCheckBox* Extensions = nullptr;
+    QCheckBox* ShowerRadiants = nullptr;
+    QPushButton* ZoomOutButton = nullptr;
+    QPushButton* ZoomInButton = nullptr;
+    QPushButton* FitButton = nullptr;
+    QLabel* ZoomLabel = nullptr;
+    QPushButton* SaveFigure = nullptr;
+    QPushButton* SaveTable = nullptr;
+    QTabWidget* SideTabs = nullptr;
+    QTableView* Table = nullptr;
+    QLineEdit* CentreRa = nullptr;
+    QLineEdit* CentreDec = nullptr;
+    QLineEdit* Scale = nullptr;
+    QLineEdit* Rotation = nullptr;
+    QCheckBox* EastLeft = nullptr;
+    QPushButton* ApplyCalibration = nullptr;
+    QLabel* CalibrationState = nullptr;
+    QCheckBox* PickStars = nullptr;
+    QLineEdit* StarX = nullptr;
+    QLineEdit* StarY = nullptr;
+    QLineEdit* StarRa = nullptr;
+    QLineEdit* StarDec = nullptr;
+    QPushButton* AddStar = nullptr;
+    QListWidget* StarList = nullptr;
+    QPushButton* RemoveStar = nullptr;
+    QPushButton* FitStars = nullptr;
+    QLabel* Residual = nullptr;
+
+    TFileDialog FigureDialog;
+    TFileDialog TableDialog;
+
+signals:
+    // The user asked to go to the viewer page to open a chart or a data file.
+    void ViewerRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* BuildEmptyState();
+    QWidget* BuildWorkArea();
+    QWidget* BuildCalibrationTab();
+    void BindHandlers();
+    void DescribeForScreenReaders();
+
+    void ShowResult();
+    void ShowCalibrationFields();
+    void ShowStars();
+    void UpdateScene();
+    void SelectRow(int row);
+    void TableSelectionChanged();
+    void ZoomChanged(double zoom);
+
+    Interaction& m_ui;
+    AnalysisSession m_session;
+    QImage m_picture;
+    QColor m_background;  // the chart's average colour
+    bool m_stale = false;
+    int m_selectedRow = -1;  // a row of the result, -1 for none
+    std::optional<ChartPoint> m_newStar;
+    MeteorTableModel* m_model = nullptr;
+    QSortFilterProxyModel* m_sorted = nullptr;
+};
+
+}  // namespace trailvane

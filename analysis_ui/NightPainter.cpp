@@ -1,0 +1,423 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis_ui/NightPainter.h"
+
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "analysis_ui/AnalysisTexts.h"
+
+namespace trailvane {
+
+namespace {
+
+using analysis_text::Decimal;
+using analysis_text::Signed;
+
+// Distinct on a dark chart and on a white one, the first for the largest shower.
+const std::array<QColor, 8> Palette{
+    QColor(255, 170, 40), QColor(80, 200, 255),  QColor(120, 230, 90), QColor(255, 90, 200),
+    QColor(240, 230, 60), QColor(170, 130, 255), QColor(255, 100, 90), QColor(60, 220, 190),
+};
+
+const QColor RadiantColour(255, 255, 255);
+const QColor Outline(0, 0, 0, 170);
+const QColor StarColour(120, 255, 120);
+
+constexpr double ArrowLength = 7.0;      // device pixels
+constexpr double ExtensionShare = 0.45;  // of the trail's colour in an extension's
+constexpr double ArrowAngle = 0.45;      // radians either side of the trail
+
+QPen LinePen(const QColor& colour, double width = 1.0) {
+    QPen pen(colour, width);
+    pen.setCosmetic(true);
+    // Square ends keep one-pixel lines on the raster engine's fast path.
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QPointF Start(const MeteorRecord& r) {
+    return {static_cast<double>(r.StartX), static_cast<double>(r.StartY)};
+}
+
+QPointF End(const MeteorRecord& r) {
+    return {static_cast<double>(r.EndX), static_cast<double>(r.EndY)};
+}
+
+QPointF Device(const ChartPlacement& placement, QPointF chart) {
+    return placement.ToDevice({chart.x(), chart.y()});
+}
+
+// Two short strokes back from the end of a device line, shorter on a short trail.
+void AddArrowhead(QList<QLineF>& lines, QLineF line) {
+    const double length = std::min(ArrowLength, line.length() * 0.6);
+    if (length < 2.0) {
+        return;
+    }
+    const double back = std::atan2(line.y1() - line.y2(), line.x1() - line.x2());
+    for (const double side : {-ArrowAngle, ArrowAngle}) {
+        lines << QLineF(line.p2(), line.p2() + QPointF(std::cos(back + side) * length,
+                                                       std::sin(back + side) * length));
+    }
+}
+
+// Lines gathered by colour, so that each colour is one pen change and one call.
+using LineBatches = std::map<QRgb, QList<QLineF>>;
+
+void DrawBatches(QPainter& painter, const LineBatches& batches) {
+    for (const auto& [rgba, lines] : batches) {
+        painter.setPen(LinePen(QColor::fromRgba(rgba)));
+        painter.drawLines(lines);
+    }
+}
+
+// The member trails' backward extensions, faint: their colour mixed into the chart's own, drawn
+// solid (blending every pixel of hundreds of long lines costs more than the rest of the picture).
+void PaintExtensions(QPainter& painter, const NightScene& scene, const ChartPlacement& placement,
+                     const std::map<const Shower*, QColor>& colours) {
+    const AnalysisResult& result = *scene.Result;
+    const auto faint = [&scene](const QColor& colour) {
+        const auto mix = [](int line, int chart) {
+            return static_cast<int>(
+                std::lround(ExtensionShare * line + (1.0 - ExtensionShare) * chart));
+        };
+        const QColor& chart = scene.Background;
+        return qRgb(mix(colour.red(), chart.red()), mix(colour.green(), chart.green()),
+                    mix(colour.blue(), chart.blue()));
+    };
+    LineBatches extensions;
+    for (const MeteorRow& row : result.Rows) {
+        if (!row.Member) {
+            continue;
+        }
+        if (const auto extension = BackwardExtension(row.Record, result.RadiantPixel)) {
+            extensions[faint(TrailColour(result, colours, row))]
+                << QLineF(placement.ToDevice(extension->From), placement.ToDevice(extension->To));
+        }
+    }
+    DrawBatches(painter, extensions);
+}
+
+QPolygonF DevicePolygon(const ChartPlacement& placement, const std::vector<ChartPoint>& points) {
+    QPolygonF polygon;
+    for (const ChartPoint& p : points) {
+        polygon << placement.ToDevice(p);
+    }
+    return polygon;
+}
+
+// Text with a dark band behind it, so it reads on any chart.
+void PaintTag(QPainter& painter, QPointF at, const QString& text, const QColor& colour) {
+    const QFontMetricsF metrics(painter.font());
+    QRectF box = metrics.boundingRect(text);
+    box.moveTopLeft(at);
+    box.adjust(-3, -1, 3, 1);
+    painter.fillRect(box, Outline);
+    painter.setPen(colour);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void PaintShowerRadiants(QPainter& painter, const NightScene& scene,
+                         const ChartPlacement& placement,
+                         const std::map<const Shower*, QColor>& colours) {
+    const AnalysisResult& result = *scene.Result;
+    for (const ShowerMark& mark : result.ActiveShowers) {
+        if (!mark.Pixel) {
+            continue;
+        }
+        const auto found = colours.find(mark.Source);
+        const QColor colour = found != colours.end() ? found->second : SporadicColour;
+        QPen pen = LinePen(colour);
+        pen.setStyle(Qt::DashLine);
+        painter.setPen(pen);
+        const double radius = mark.Diameter / 2.0;
+        const QPolygonF circle = DevicePolygon(
+            placement,
+            SkyEllipseOutline(result.Calibration, result.Size, mark.Radiant, radius, radius, 0.0));
+        painter.drawPolygon(circle);
+        const QPointF centre = placement.ToDevice(*mark.Pixel);
+        painter.setPen(LinePen(colour));
+        painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
+        painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
+        // The code at the circle's lower right, clear of the radiant found from the trails.
+        const QRectF bounds = circle.boundingRect();
+        const QPointF edge = bounds.isEmpty()
+                                 ? centre + QPointF(6, 4)
+                                 : centre + QPointF(bounds.width(), bounds.height()) * 0.36;
+        PaintTag(painter, edge, QString::fromStdString(mark.Source->Code), colour);
+    }
+}
+
+void PaintRadiant(QPainter& painter, const AnalysisResult& result,
+                  const ChartPlacement& placement) {
+    const QPointF centre = placement.ToDevice(result.RadiantPixel);
+    const QPolygonF ellipse = DevicePolygon(placement, result.ErrorOutline);
+    for (const auto& [colour, width] : {std::pair{Outline, 3.0}, std::pair{RadiantColour, 1.0}}) {
+        painter.setPen(LinePen(colour, width));
+        painter.drawPolygon(ellipse);
+        painter.drawLine(centre - QPointF(9, 0), centre - QPointF(3, 0));
+        painter.drawLine(centre + QPointF(3, 0), centre + QPointF(9, 0));
+        painter.drawLine(centre - QPointF(0, 9), centre - QPointF(0, 3));
+        painter.drawLine(centre + QPointF(0, 3), centre + QPointF(0, 9));
+    }
+    const QString text = result.Calibrated ? QStringLiteral("Радиант α %1°, δ %2°")
+                                                 .arg(Decimal(result.Radiant->Sky.Ra, 1),
+                                                      Signed(result.Radiant->Sky.Dec, 1))
+                                           : QStringLiteral("Точка схождения");
+    PaintTag(painter, centre + QPointF(11, -22), text, RadiantColour);
+}
+
+void PaintStars(QPainter& painter, const NightScene& scene, const ChartPlacement& placement) {
+    painter.setPen(LinePen(StarColour));
+    for (std::size_t i = 0; i < scene.Stars.size(); ++i) {
+        const QPointF centre = placement.ToDevice(scene.Stars[i]);
+        painter.drawEllipse(centre, 6.0, 6.0);
+        PaintTag(painter, centre + QPointF(7, -18), QString::number(i + 1), StarColour);
+    }
+    if (scene.NewStar) {
+        QPen pen = LinePen(StarColour);
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawEllipse(placement.ToDevice(*scene.NewStar), 8.0, 8.0);
+    }
+}
+
+}  // namespace
+
+QPointF ChartPlacement::ToDevice(ChartPoint pixel) const {
+    return {(pixel.X + 0.5) * Zoom - Offset.x(), (pixel.Y + 0.5) * Zoom - Offset.y()};
+}
+
+ChartPoint ChartPlacement::ToChart(QPointF device) const {
+    return {(device.x() + Offset.x()) / Zoom - 0.5, (device.y() + Offset.y()) / Zoom - 0.5};
+}
+
+std::map<const Shower*, QColor> ShowerColours(const AnalysisResult& result) {
+    std::map<const Shower*, QColor> colours;
+    std::size_t next = 0;
+    for (const ShowerCount& count : result.Legend) {
+        if (count.Source != nullptr) {
+            colours[count.Source] = Palette[next++ % Palette.size()];
+        }
+    }
+    return colours;
+}
+
+QColor TrailColour(const AnalysisResult& result, const std::map<const Shower*, QColor>& colours,
+                   const MeteorRow& row) {
+    if (!result.Calibrated) {
+        return row.Member && result.Radiant ? ConvergingColour : SporadicColour;
+    }
+    const auto found = colours.find(row.Match);
+    return found != colours.end() ? found->second : SporadicColour;
+}
+
+void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement& placement) {
+    painter.save();
+    if (scene.Chart != nullptr) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, placement.Zoom < 1.0);
+        painter.translate(-placement.Offset);
+        painter.scale(placement.Zoom, placement.Zoom);
+        painter.drawImage(QPointF(0, 0), *scene.Chart);
+        painter.restore();
+    }
+    if (scene.Result == nullptr) {
+        painter.restore();
+        return;
+    }
+    const AnalysisResult& result = *scene.Result;
+    const auto colours = ShowerColours(result);
+    // Trails are plotted as the viewer plots them, crisp and in their exact colour; the round
+    // marks are smoothed.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    if (scene.Extensions && result.Radiant) {
+        PaintExtensions(painter, scene, placement, colours);
+    }
+    if (scene.ShowerRadiants) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        PaintShowerRadiants(painter, scene, placement, colours);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    LineBatches trails;
+    for (std::size_t i = 0; i < result.Rows.size(); ++i) {
+        if (static_cast<int>(i) == scene.SelectedRow) {
+            continue;  // drawn last, over the others
+        }
+        const MeteorRow& row = result.Rows[i];
+        QList<QLineF>& lines = trails[TrailColour(result, colours, row).rgba()];
+        lines << QLineF(Device(placement, Start(row.Record)), Device(placement, End(row.Record)));
+        AddArrowhead(lines, lines.back());
+    }
+    DrawBatches(painter, trails);
+    if (scene.SelectedRow >= 0 &&
+        static_cast<std::size_t>(scene.SelectedRow) < result.Rows.size()) {
+        const MeteorRecord& r = result.Rows[static_cast<std::size_t>(scene.SelectedRow)].Record;
+        QList<QLineF> lines{QLineF(Device(placement, Start(r)), Device(placement, End(r)))};
+        AddArrowhead(lines, lines.front());
+        for (const auto& [colour, width] :
+             {std::pair{Outline, 5.0}, std::pair{SelectedColour, 3.0}}) {
+            painter.setPen(LinePen(colour, width));
+            painter.drawLines(lines);
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (result.Radiant) {
+        PaintRadiant(painter, result, placement);
+    }
+    PaintStars(painter, scene, placement);
+    painter.restore();
+}
+
+void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
+    if (scene.Result == nullptr || scene.Result->Rows.empty()) {
+        return;
+    }
+    const AnalysisResult& result = *scene.Result;
+    const auto colours = ShowerColours(result);
+    struct Line {
+        QColor Colour;
+        QString Code;
+        QString Name;
+        int Count = 0;
+    };
+    std::vector<Line> lines;
+    if (result.Calibrated) {
+        for (const ShowerCount& count : result.Legend) {
+            if (count.Source == nullptr) {
+                lines.push_back({SporadicColour, QStringLiteral("SPO"),
+                                 QStringLiteral("Спорадические"), count.Count});
+            } else {
+                lines.push_back({colours.at(count.Source),
+                                 QString::fromStdString(count.Source->Code),
+                                 QString::fromStdString(count.Source->RussianName), count.Count});
+            }
+        }
+    } else {
+        const auto members = std::count_if(result.Rows.begin(), result.Rows.end(),
+                                           [&](const MeteorRow& r) { return r.Member; });
+        const int converging = result.Radiant ? static_cast<int>(members) : 0;
+        const int others = static_cast<int>(result.Rows.size()) - converging;
+        if (converging > 0) {
+            lines.push_back({ConvergingColour, QString(), QStringLiteral("Сходятся"), converging});
+        }
+        if (others > 0) {
+            lines.push_back({SporadicColour, QString(), QStringLiteral("Прочие"), others});
+        }
+    }
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QFontMetricsF metrics(painter.font());
+    const double row = metrics.height() + 3;
+    double codeWidth = 0;
+    double nameWidth = 0;
+    double countWidth = 0;
+    for (const Line& line : lines) {
+        codeWidth = std::max(codeWidth, metrics.horizontalAdvance(line.Code));
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(line.Name));
+        countWidth = std::max(countWidth, metrics.horizontalAdvance(QString::number(line.Count)));
+    }
+    constexpr double Pad = 6;
+    constexpr double Swatch = 18;
+    const double codeGap = codeWidth > 0 ? 6 : 0;
+    const QRectF box(
+        corner, QSizeF(Pad + Swatch + 6 + codeWidth + codeGap + nameWidth + 10 + countWidth + Pad,
+                       Pad + row * static_cast<double>(lines.size()) + Pad - 3));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 185));
+    painter.drawRoundedRect(box, 4, 4);
+    double y = box.top() + Pad;
+    for (const Line& line : lines) {
+        const double middle = y + metrics.height() / 2.0;
+        const double x0 = box.left() + Pad;
+        painter.setPen(LinePen(line.Colour, 2.0));
+        painter.drawLine(QPointF(x0, middle), QPointF(x0 + Swatch, middle));
+        const double x = x0 + Swatch + 6;
+        painter.setPen(line.Colour);
+        painter.drawText(QRectF(x, y, codeWidth, metrics.height()), Qt::AlignLeft, line.Code);
+        painter.setPen(QColor(235, 235, 235));
+        painter.drawText(QRectF(x + codeWidth + codeGap, y, nameWidth, metrics.height()),
+                         Qt::AlignLeft, line.Name);
+        painter.drawText(
+            QRectF(x + codeWidth + codeGap + nameWidth + 10, y, countWidth, metrics.height()),
+            Qt::AlignRight, QString::number(line.Count));
+        y += row;
+    }
+    painter.restore();
+}
+
+QColor AverageColour(const QImage& picture) {
+    if (picture.isNull()) {
+        return Qt::black;
+    }
+    // A grid of about a hundred by a hundred samples is plenty for an average.
+    const int stepX = std::max(1, picture.width() / 100);
+    const int stepY = std::max(1, picture.height() / 100);
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height(); y += stepY) {
+        for (int x = 0; x < picture.width(); x += stepX) {
+            const QRgb pixel = picture.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    return QColor(static_cast<int>(red / count), static_cast<int>(green / count),
+                  static_cast<int>(blue / count));
+}
+
+QImage RenderNight(const NightScene& scene) {
+    // Drawn on a copy of the chart itself: at its own size there is nothing to scale.
+    QImage picture = scene.Chart ? scene.Chart->convertToFormat(QImage::Format_RGB32)
+                                 : QImage(1, 1, QImage::Format_RGB32);
+    if (!scene.Chart) {
+        picture.fill(Qt::white);
+    }
+    NightScene overlay = scene;
+    overlay.Chart = nullptr;
+    QPainter painter(&picture);
+    PaintNight(painter, overlay, {});
+    PaintLegend(painter, overlay, QPointF(8, 8));
+    painter.end();
+    return picture;
+}
+
+int TrailNear(const NightScene& scene, const ChartPlacement& placement, QPointF device,
+              double reach) {
+    if (scene.Result == nullptr) {
+        return -1;
+    }
+    int nearest = -1;
+    double best = reach;
+    for (std::size_t i = 0; i < scene.Result->Rows.size(); ++i) {
+        const MeteorRecord& r = scene.Result->Rows[i].Record;
+        const QPointF a = Device(placement, Start(r));
+        const QPointF b = Device(placement, End(r));
+        const QPointF ab = b - a;
+        const double lengthSquared = QPointF::dotProduct(ab, ab);
+        const double t =
+            lengthSquared > 0
+                ? std::clamp(QPointF::dotProduct(device - a, ab) / lengthSquared, 0.0, 1.0)
+                : 0.0;
+        const QPointF off = device - (a + ab * t);
+        const double distance = std::hypot(off.x(), off.y());
+        if (distance <= best) {
+            best = distance;
+            nearest = static_cast<int>(i);
+        }
+    }
+    return nearest;
+}
+
+}  // namespace trailvane

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "analysis/AnalysisSession.h"
+
+class QPainter;
+
+namespace trailvane {
+
+// Everything drawn on the analysis chart. The pointers are owned by the page and outlive a paint.
+struct NightScene {
+    const QImage* Chart = nullptr;
+    QColor Background = Qt::black;  // the chart's average colour, which extensions fade into
+    const AnalysisResult* Result = nullptr;
+    bool Extensions = true;             // the member trails' backward extensions
+    bool ShowerRadiants = true;         // the active showers' radiants and their circles
+    int SelectedRow = -1;               // a row of Result->Rows, highlighted; -1 for none
+    std::vector<ChartPoint> Stars;      // stars matched for a calibration fit
+    std::optional<ChartPoint> NewStar;  // a star clicked whose place is still being typed
+};
+
+// Where the chart lies on a device: device = (pixel + 0.5) * Zoom - Offset, so a chart pixel's
+// centre lands on the centre of the device pixels it covers at a whole zoom.
+struct ChartPlacement {
+    double Zoom = 1.0;
+    QPointF Offset;
+
+    QPointF ToDevice(ChartPoint pixel) const;
+    ChartPoint ToChart(QPointF device) const;
+};
+
+// Trail colours: the sporadic grey, the highlight of a selected trail, the colour of the meteors
+// a radiant was found from on a chart without a calibration.
+inline const QColor SporadicColour(150, 150, 160);
+inline const QColor SelectedColour(255, 255, 255);
+inline const QColor ConvergingColour(255, 170, 40);
+
+// The colour of each shower in the legend: the palette in the legend's order (the largest shower
+// first), so the showers on the chart always differ.
+std::map<const Shower*, QColor> ShowerColours(const AnalysisResult& result);
+
+// The colour a row's trail is drawn in.
+QColor TrailColour(const AnalysisResult& result, const std::map<const Shower*, QColor>& colours,
+                   const MeteorRow& row);
+
+// Draws the scene: the chart, the trails with arrowheads at their ends, the extensions, the
+// showers' radiants, the radiant with its error ellipse and its place, the stars. Lines are one
+// device pixel wide at every zoom. The legend is drawn separately, as it does not move with the
+// chart.
+void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement& placement);
+
+// Draws the legend (code, Russian name and count of each shower present) with its top-left
+// corner at the device point.
+void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner);
+
+// The average colour of a picture, sampled on a grid.
+QColor AverageColour(const QImage& picture);
+
+// The scene at the chart's own size, legend in the top-left corner, as saved to a picture.
+QImage RenderNight(const NightScene& scene);
+
+// The row whose trail passes within `reach` device pixels of the device point, the nearest one;
+// -1 when none does.
+int TrailNear(const NightScene& scene, const ChartPlacement& placement, QPointF device,
+              double reach);
+
+}  // namespace trailvane

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The analysis page's work after a slider step on the viewer page: the trails in the new range
+// handed over, the radiant and showers found again and the table refilled; and that with the chart
+// painted as well. Both are set beside the viewer's own redraw for the same step.
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+
+#include "analysis/Calibration.h"
+#include "analysis_ui/AnalysisPage.h"
+#include "analysis_ui/ChartView.h"
+#include "app/Unit1.h"
+#include "bench/Bench.h"
+#include "bench/Fixtures.h"
+#include "model/DataFile.h"
+#include "platform/QtStrings.h"
+#include "support/ScriptedInteraction.h"
+
+namespace trailvane::bench {
+
+namespace {
+
+using trailvane::support::ScriptedInteraction;
+
+constexpr int ChartWidth = 641;
+constexpr int ChartHeight = 481;
+
+// A busy Perseid night on the sample chart: three trails in four fly from the radiant's pixel
+// with a pixel of plotting error, the rest in any direction; all between 11 and 13 August 2025.
+MeteorTable ConvergingTrails() {
+    std::mt19937 engine(1024);
+    const auto roll = [&engine](int low, int high) {
+        return low + static_cast<int>(engine() % static_cast<unsigned>(high - low + 1));
+    };
+    constexpr double RadiantX = 288.0;
+    constexpr double RadiantY = 177.0;
+    MeteorTable table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        MeteorRecord& r = table[i];
+        do {
+            r.StartX = roll(0, ChartWidth - 1);
+            r.StartY = roll(0, ChartHeight - 1);
+            double angle = std::atan2(r.StartY - RadiantY, r.StartX - RadiantX);
+            if (i % 4 == 3) {
+                angle = roll(0, 359) * std::numbers::pi / 180.0;
+            }
+            const int length = roll(15, 90);
+            r.EndX =
+                r.StartX + static_cast<int>(std::lround(length * std::cos(angle))) + roll(-1, 1);
+            r.EndY =
+                r.StartY + static_cast<int>(std::lround(length * std::sin(angle))) + roll(-1, 1);
+        } while (std::hypot(r.StartX - RadiantX, r.StartY - RadiantY) < 20.0 || r.EndX < 0 ||
+                 r.EndY < 0 || r.EndX >= ChartWidth || r.EndY >= ChartHeight);
+        r.Day = roll(11, 13);
+        r.Month = 8;
+        r.Year = 2025;
+    }
+    return table;
+}
+
+// The window with the sample chart, calibrated beside it, and the night opened on the viewer page.
+struct AnalysedWindow {
+    ScriptedInteraction Ui;
+    TForm1 Form{Ui};
+    QTemporaryDir Folder;
+
+    // Returns an empty string on success, otherwise what went wrong.
+    std::string Open() {
+        const QString chart = Folder.filePath(QStringLiteral("chart.bmp"));
+        const QString data = Folder.filePath(QStringLiteral("night.tvd"));
+        if (!Folder.isValid() || !QFile::copy(Files().SmallChart, chart)) {
+            return "cannot copy the chart";
+        }
+        ChartCalibration calibration;
+        calibration.Centre = {40.0, 50.0};
+        calibration.Scale = 430.0;
+        WriteCalibration(CalibrationPathFor(ToPath(chart)), calibration);
+        WriteDataFile(ToPath(data), ConvergingTrails(), TrailCount);
+        Ui.QueueFile(chart);
+        Form.Button4Click();
+        Ui.QueueFile(data);
+        Ui.QueueColor(QColor(255, 220, 0));
+        Form.Button4Click();
+        if (!Ui.Errors.isEmpty() || !Ui.Messages.isEmpty()) {
+            return "opening showed a box: " + (Ui.Errors + Ui.Messages).join(" / ").toStdString();
+        }
+        return {};
+    }
+};
+
+// The page recomputes at once as if shown; with `paint`, it also paints the chart at its own size.
+void AnalysisAfterSliderStep(benchmark::State& state, bool paint) {
+    auto window = std::make_unique<AnalysedWindow>();
+    if (const std::string failure = window->Open(); !failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    AnalysisPage& page = *window->Form.AnalysisPage1;
+    for (auto _ : state) {
+        window->Form.RefreshAnalysis();
+        page.Recompute();
+        if (paint) {
+            const QImage picture = RenderNight(page.Chart->Scene());
+            benchmark::DoNotOptimize(picture.constBits());
+        }
+    }
+    const AnalysisResult& result = page.Session().Result();
+    if (!result.Radiant || result.Rows.size() != static_cast<std::size_t>(TrailCount)) {
+        state.SkipWithError("the 1024 trails did not give a radiant");
+        return;
+    }
+    state.counters["trails"] = static_cast<double>(result.Rows.size());
+    state.counters["radiant_used"] = result.Radiant->Used;
+}
+
+}  // namespace
+
+void RegisterAnalysisBenchmarks() {
+    Add("analysis_after_slider_641x481",
+        [](benchmark::State& s) { AnalysisAfterSliderStep(s, false); });
+    Add("analysis_painted_641x481", [](benchmark::State& s) { AnalysisAfterSliderStep(s, true); });
+    Compare("Analysis after a slider step, 1024 trails, 641x481 (Recompute)",
+            "analysis_after_slider_641x481", "slider_change_641x481");
+    Compare("Analysis after a slider step and its chart painted, 641x481",
+            "analysis_painted_641x481", "slider_change_641x481");
+}
+
+}  // namespace trailvane::bench

@@ -1,0 +1,616 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The analysis page, on the sample Perseid night: through the window, fed by the viewer page's
+// sliders, and on its own for the rest: the radiant and the showers against the night's known
+// answers, selection both ways, the saved picture and table, the calibration fields and the star
+// fit, zoom, keyboard reach, and the page's errors.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "analysis/AnalysisErrors.h"
+#include "analysis/NightGeometry.h"
+#include "analysis_ui/AnalysisPage.h"
+#include "analysis_ui/ChartView.h"
+#include "analysis_ui/NightPainter.h"
+#include "model/DataFile.h"
+#include "platform/TTrackBar.h"
+#include "support/WidgetSupport.h"
+#include "viewer/Calendar.h"
+
+using namespace trailvane;
+using namespace trailvane::support;
+
+namespace {
+
+const QString Sky = QStringLiteral(TRAILVANE_FIXTURES "/sky/");
+// The sample night's chart: centre RA 40°, Dec +50°, 430 pixels per tangent unit, east left.
+const QByteArray SampleCalibration = "centre 40 50\nscale 430\nrotation 0\neast left\n";
+// Where the night's Perseid radiant lies on 12 August (perseids-truth.txt).
+const SkyPoint PerseidRadiant{48.2, 58.1};
+const QPointF PerseidPixel(288, 177);
+
+bool Aug11To13(const MeteorRecord& r) {
+    return r.Month == 8 && r.Day >= 11 && r.Day <= 13;
+}
+
+std::vector<MeteorRecord> SampleRecords() {
+    MeteorTable table{};
+    std::int32_t count = 0;
+    DataFileReader reader((Sky + QStringLiteral("perseids.tvd")).toStdString());
+    reader.ReadRecords(table, count, {});
+    return {table.begin(), table.begin() + count};
+}
+
+// The source each slot was drawn from: "main" (Perseids), "other" (S. δ-Aquariids), "sporadic".
+std::map<int, QString> SampleTruth() {
+    QFile file(Sky + QStringLiteral("perseids-truth.txt"));
+    std::map<int, QString> truth;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return truth;
+    }
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() >= 2 && !words[0].startsWith(QLatin1Char('#'))) {
+            truth[words[0].toInt()] = words[1];
+        }
+    }
+    return truth;
+}
+
+// The device pixel a point lies in.
+QPoint Cell(QPointF at) {
+    return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+}
+
+QColor Pixel(const QImage& image, QPointF at) {
+    return QColor(image.pixel(Cell(at)));
+}
+
+// Whether the trail shows in the colour: at three of four points along it, the colour lies within
+// a pixel (a line between whole pixels may pass beside the exact point).
+bool DrawnIn(const QImage& image, const MeteorRecord& r, const QColor& colour) {
+    int found = 0;
+    for (const double t : {0.2, 0.4, 0.6, 0.8}) {
+        const QPoint at = Cell(QPointF(r.StartX + t * (r.EndX - r.StartX) + 0.5,
+                                       r.StartY + t * (r.EndY - r.StartY) + 0.5));
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                near = near || (image.rect().contains(p) && QColor(image.pixel(p)) == colour);
+            }
+        }
+        found += near ? 1 : 0;
+    }
+    return found >= 3;
+}
+
+QPointF Middle(const MeteorRecord& r) {
+    return {(r.StartX + r.EndX) / 2.0, (r.StartY + r.EndY) / 2.0};
+}
+
+// A shown page with the sample chart copied into a temporary folder, with or without the
+// calibration file beside it, fed the sample night between 11 and 13 August.
+struct Page {
+    ScriptedInteraction ui;
+    QTemporaryDir dir;
+    AnalysisPage page{ui};
+    std::vector<MeteorRecord> records = SampleRecords();
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    [[nodiscard]] bool Start(bool calibrated) {
+        if (!dir.isValid() || !QFile::copy(Sky + QStringLiteral("perseids-chart.bmp"),
+                                           Path(QStringLiteral("chart.bmp")))) {
+            return false;
+        }
+        if (calibrated) {
+            QFile cal(Path(QStringLiteral("chart.cal")));
+            if (!cal.open(QIODevice::WriteOnly) || cal.write(SampleCalibration) < 0) {
+                return false;
+            }
+        }
+        page.resize(1100, 700);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page)) {
+            return false;
+        }
+        OpenChart();
+        page.SetTrails(records, Aug11To13);
+        return records.size() == 120 && page.Stack->currentIndex() == 1;
+    }
+
+    void OpenChart() {
+        QImage chart(Path(QStringLiteral("chart.bmp")));
+        page.SetChart(Path(QStringLiteral("chart.bmp")), chart);
+    }
+
+    const AnalysisResult& Result() const { return page.Session().Result(); }
+
+    // The calibration fields, as the user reaches them: on their tab.
+    void ShowCalibration() { page.SideTabs->setCurrentIndex(1); }
+
+    // The table's view row showing a slot.
+    int ViewRow(int slot) const {
+        const auto* sorted = static_cast<const QSortFilterProxyModel*>(page.Table->model());
+        const int row = page.ModelRowOfSlot(slot);
+        return sorted->mapFromSource(sorted->sourceModel()->index(row, 0)).row();
+    }
+};
+
+// How many pixels of the colour lie across a line at the point: up and down from it for a line
+// closer to horizontal, left and right for one closer to vertical.
+int WidthAcross(const QImage& image, QPointF at, QPointF along, const QColor& colour) {
+    const QPoint across = std::abs(along.x()) >= std::abs(along.y()) ? QPoint(0, 1) : QPoint(1, 0);
+    int width = 0;
+    for (int step = -6; step <= 6; ++step) {
+        const QPoint p = Cell(at) + across * step;
+        width += image.rect().contains(p) && QColor(image.pixel(p)) == colour ? 1 : 0;
+    }
+    return width;
+}
+
+// The window with the sample chart, calibrated beside it, and the sample night opened on the
+// viewer page as the observer opens them.
+struct NightWindow : ViewerWindow {
+    [[nodiscard]] bool OpenNight() {
+        const QString chart = Path(QStringLiteral("chart.bmp"));
+        if (!Start() || !QFile::copy(Sky + QStringLiteral("perseids-chart.bmp"), chart) ||
+            !WriteBytes(Path(QStringLiteral("chart.cal")), SampleCalibration)) {
+            return false;
+        }
+        Open(chart);
+        Open(Sky + QStringLiteral("perseids.tvd"), QColor(255, 0, 255));
+        return ui.Errors.isEmpty() && ui.Messages.isEmpty() &&
+               form.State().Loaded.FileRecordCount == 120;
+    }
+
+    // Moves a slider to the first position (from the low end, or from the high end) whose range
+    // end passes the day of the year, as keys would.
+    void SlideTo(TTrackBar* slider, double dayOfYear, bool fromLow) {
+        const double earliest = DayOfYear(form.State().Loaded.EarliestDate.Day,
+                                          form.State().Loaded.EarliestDate.Month, false);
+        const double latest = DayOfYear(form.State().Loaded.LatestDate.Day,
+                                        form.State().Loaded.LatestDate.Month, false);
+        const double share = (dayOfYear - earliest) / (latest - earliest) * slider->Max();
+        slider->SetPosition(static_cast<int>(fromLow ? std::floor(share) : std::ceil(share)));
+    }
+
+    AnalysisPage& Page() { return *form.AnalysisPage1; }
+};
+
+// 11 August is day 223 of a common year, 13 August day 225: the start may pass 10 August and must
+// not pass the 11th, the end must reach the 13th and not the 14th.
+void SelectAug11To13(NightWindow& w) {
+    w.SlideTo(w.form.TrackBar1, 223.0, true);
+    w.SlideTo(w.form.TrackBar2, 225.0, false);
+}
+
+}  // namespace
+
+class AnalysisTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thirdTabAfterTheDesignedPages() {
+        NightWindow w;
+        QVERIFY(w.Start());
+        QTabBar* const tabs = w.form.TabbedNotebook1->TabBar();
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Анализ"));
+        QVERIFY(tabs->tabRect(2).left() >= tabs->tabRect(1).right());
+        // Nothing open yet: one line says so, and its button leads to the viewer page.
+        w.ShowPage(2);
+        QCOMPARE(w.form.TabbedNotebook1->PageIndex(), 2);
+        QVERIFY(w.Page().EmptyLine->isVisible());
+        QCOMPARE(w.Page().EmptyLine->text(),
+                 QStringLiteral("Для анализа на странице «Просмотр результатов» не открыты "
+                                "карта и файл метеоров."));
+        Click(w.Page().ToViewer);
+        QCOMPARE(w.form.TabbedNotebook1->PageIndex(), 1);
+        QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
+    }
+
+    void viewerRangeReachesThePage() {
+        NightWindow w;
+        QVERIFY(w.OpenNight());
+        SelectAug11To13(w);
+        QCOMPARE(w.form.Label11->text(), QStringLiteral("11.8"));
+        QCOMPARE(w.form.Label12->text(), QStringLiteral("13.8"));
+        // Hidden, the page only takes the trails; it analyses them when shown.
+        QVERIFY(w.Page().IsStale());
+        w.ShowPage(2);
+        QVERIFY(!w.Page().IsStale());
+
+        // Every meteor of 11 to 13 August, and no other, by the data file's own dates.
+        const std::vector<MeteorRecord> records = SampleRecords();
+        QList<int> expected;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (Aug11To13(records[i])) {
+                expected << static_cast<int>(i) + 1;
+            }
+        }
+        const AnalysisResult& result = w.Page().Session().Result();
+        QList<int> shown;
+        for (const MeteorRow& row : result.Rows) {
+            shown << row.Slot;
+        }
+        QCOMPARE(shown, expected);
+        QVERIFY2(result.Radiant.has_value(), result.Problem.c_str());
+        QVERIFY(SkySeparation(result.Radiant->Sky, PerseidRadiant) < 1.0);
+        QVERIFY(w.Page().ShowerColour("PER").has_value());
+
+        // The start slider back to the beginning brings the earlier meteors in.
+        w.ShowPage(1);
+        w.form.TrackBar1->SetPosition(0);
+        w.ShowPage(2);
+        QCOMPARE(static_cast<int>(w.Page().Session().Result().Rows.size()) +
+                     w.Page().Session().Result().ZeroLength,
+                 static_cast<int>(
+                     std::count_if(records.begin(), records.end(), [](const MeteorRecord& r) {
+                         return r.Month < 8 || (r.Month == 8 && r.Day <= 13);
+                     })));
+        QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
+    }
+
+    void keyboardReachesEveryControl() {
+        NightWindow w;
+        QVERIFY(w.OpenNight());
+        w.ShowPage(2);
+        QTabBar* const tabs = w.form.TabbedNotebook1->TabBar();
+        const auto walk = [&] {
+            tabs->setFocus();
+            QList<QWidget*> visited;
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* const focus = QApplication::focusWidget();
+                if (focus == nullptr || focus == tabs || visited.contains(focus)) {
+                    break;
+                }
+                visited << focus;
+            }
+            return visited;
+        };
+        AnalysisPage& p = w.Page();
+        const QList<QWidget*> meteors = walk();
+        for (QWidget* control :
+             {static_cast<QWidget*>(p.Chart), static_cast<QWidget*>(p.Extensions),
+              static_cast<QWidget*>(p.ShowerRadiants), static_cast<QWidget*>(p.ZoomOutButton),
+              static_cast<QWidget*>(p.ZoomInButton), static_cast<QWidget*>(p.FitButton),
+              static_cast<QWidget*>(p.SaveFigure), static_cast<QWidget*>(p.SaveTable),
+              static_cast<QWidget*>(p.Table)}) {
+            QVERIFY2(meteors.contains(control), qPrintable(control->accessibleName()));
+        }
+        p.SideTabs->setCurrentIndex(1);
+        const QList<QWidget*> calibration = walk();
+        for (QWidget* control :
+             {static_cast<QWidget*>(p.CentreRa), static_cast<QWidget*>(p.CentreDec),
+              static_cast<QWidget*>(p.Scale), static_cast<QWidget*>(p.Rotation),
+              static_cast<QWidget*>(p.EastLeft), static_cast<QWidget*>(p.ApplyCalibration),
+              static_cast<QWidget*>(p.PickStars), static_cast<QWidget*>(p.StarX),
+              static_cast<QWidget*>(p.StarY), static_cast<QWidget*>(p.StarRa),
+              static_cast<QWidget*>(p.StarDec), static_cast<QWidget*>(p.AddStar),
+              static_cast<QWidget*>(p.StarList), static_cast<QWidget*>(p.RemoveStar),
+              static_cast<QWidget*>(p.FitStars)}) {
+            QVERIFY2(calibration.contains(control), qPrintable(control->accessibleName()));
+        }
+        // No control of the designed pages is reached from here.
+        for (QWidget* control : meteors + calibration) {
+            QVERIFY2(w.form.TabbedNotebook1->Page(2)->isAncestorOf(control),
+                     qPrintable(control->objectName()));
+        }
+    }
+
+    void perseidNightRadiantAndShowers() {
+        Page p;
+        QVERIFY(p.Start(true));
+        const AnalysisResult& result = p.Result();
+        QVERIFY(result.Calibrated);
+        QVERIFY2(result.Radiant.has_value(), result.Problem.c_str());
+        const double off = SkySeparation(result.Radiant->Sky, PerseidRadiant);
+        QVERIFY2(off < 1.0, qPrintable(QStringLiteral("radiant %1° away").arg(off)));
+        QVERIFY(p.page.Summary->text().startsWith(QStringLiteral("Радиант: α = 4")));
+
+        // Most of the night's Perseids are labelled and coloured as Perseids.
+        const auto truth = SampleTruth();
+        const std::optional<QColor> perseid = p.page.ShowerColour("PER");
+        QVERIFY(perseid.has_value());
+        const QImage picture = RenderNight(p.page.Chart->Scene());
+        int perseids = 0;
+        int labelled = 0;
+        int coloured = 0;
+        for (const MeteorRow& row : result.Rows) {
+            if (truth.at(row.Slot) != QLatin1String("main")) {
+                QVERIFY(row.Match == nullptr || row.Match->Code != "PER" ||
+                        truth.at(row.Slot) == QLatin1String("sporadic"));
+                continue;
+            }
+            ++perseids;
+            labelled += row.Match != nullptr && row.Match->Code == "PER" ? 1 : 0;
+            coloured += DrawnIn(picture, row.Record, *perseid) ? 1 : 0;
+        }
+        QVERIFY(perseids >= 10);
+        QVERIFY2(labelled * 10 >= perseids * 9,
+                 qPrintable(QStringLiteral("%1 of %2").arg(labelled).arg(perseids)));
+        QVERIFY2(coloured * 10 >= perseids * 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(coloured).arg(perseids)));
+        // The page draws what it saves: the view at 100 % shows the same trail colours.
+        QVERIFY(p.ui.Errors.isEmpty() && p.ui.Messages.isEmpty());
+    }
+
+    void withoutCalibrationFindsTheConvergencePixel() {
+        Page p;
+        QVERIFY(p.Start(false));
+        const AnalysisResult& result = p.Result();
+        QVERIFY(!result.Calibrated);
+        QVERIFY(result.Radiant.has_value());
+        const QPointF found(result.RadiantPixel.X, result.RadiantPixel.Y);
+        QVERIFY2(QLineF(found, PerseidPixel).length() < 6.0,
+                 qPrintable(QStringLiteral("%1, %2").arg(found.x()).arg(found.y())));
+        QVERIFY(p.page.Summary->text().contains(QStringLiteral("нужна калибровка")));
+        for (const MeteorRow& row : result.Rows) {
+            QVERIFY(row.Match == nullptr && !row.Length);
+        }
+        QVERIFY(p.page.CalibrationState->text().contains(QStringLiteral("не откалибрована")));
+    }
+
+    void rowAndTrailSelectEachOther() {
+        Page p;
+        QVERIFY(p.Start(true));
+        p.page.Chart->SetZoom(1.0, {});
+        const AnalysisResult& result = p.Result();
+        // A long trail, so its middle is clear of the others.
+        const auto longest = std::max_element(
+            result.Rows.begin(), result.Rows.end(),
+            [](const MeteorRow& a, const MeteorRow& b) { return *a.Length < *b.Length; });
+        const int slot = longest->Slot;
+        const QPointF middle = Middle(longest->Record);
+
+        p.page.Table->selectRow(p.ViewRow(slot));
+        QCOMPARE(p.page.SelectedSlot(), slot);
+        p.page.Chart->EnsureVisible({middle.x(), middle.y()});
+        const QPointF onScreen = p.page.Chart->Placement().ToDevice({middle.x(), middle.y()});
+        QCOMPARE(Pixel(p.page.Chart->Grab(), onScreen), SelectedColour);
+
+        // Sorting keeps the selection on the same meteor.
+        p.page.Table->sortByColumn(2, Qt::DescendingOrder);
+        QCOMPARE(p.page.SelectedSlot(), slot);
+
+        // A click on another trail selects its row.
+        p.page.Table->clearSelection();
+        QCOMPARE(p.page.SelectedSlot(), 0);
+        QTest::mouseClick(p.page.Chart->viewport(), Qt::LeftButton, {}, Cell(onScreen));
+        QCOMPARE(p.page.SelectedSlot(), slot);
+        QCOMPARE(p.page.Table->selectionModel()->selectedRows().value(0).row(), p.ViewRow(slot));
+        // A click on empty sky clears it.
+        QTest::mouseClick(p.page.Chart->viewport(), Qt::LeftButton, {}, QPoint(2, 470));
+        QCOMPARE(p.page.SelectedSlot(), 0);
+    }
+
+    void figureAndTableAreWrittenAndReadBack() {
+        Page p;
+        QVERIFY(p.Start(true));
+        const QString png = p.Path(QStringLiteral("night.png"));
+        const QString csv = p.Path(QStringLiteral("night.csv"));
+        p.ui.QueueFile(png);
+        QTest::mouseClick(p.page.SaveFigure, Qt::LeftButton);
+        p.ui.QueueFile(csv);
+        QTest::mouseClick(p.page.SaveTable, Qt::LeftButton);
+        QVERIFY(p.ui.Errors.isEmpty());
+        QCOMPARE(p.ui.LastFilter, QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы|*.*"));
+
+        const QImage figure(png, "PNG");
+        QCOMPARE(figure.size(), QSize(641, 481));
+        const std::optional<QColor> perseid = p.page.ShowerColour("PER");
+        int coloured = 0;
+        for (const MeteorRow& row : p.Result().Rows) {
+            coloured +=
+                row.Match && row.Match->Code == "PER" && DrawnIn(figure, row.Record, *perseid) ? 1
+                                                                                               : 0;
+        }
+        QVERIFY(coloured >= 10);
+
+        QFile table(csv);
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("slot,day,month,year,shower,miss"));
+        QCOMPARE(lines.size(), static_cast<qsizetype>(p.Result().Rows.size()) + 2);
+        QVERIFY(lines.last().isEmpty());
+        for (std::size_t i = 0; i < p.Result().Rows.size(); ++i) {
+            const MeteorRow& row = p.Result().Rows[i];
+            const QStringList fields = lines[static_cast<qsizetype>(i) + 1].split(QLatin1Char(','));
+            QCOMPARE(fields.size(), 6);
+            QCOMPARE(fields[0].toInt(), row.Slot);
+            QCOMPARE(fields[1].toInt(), row.Record.Day);
+            QCOMPARE(fields[2].toInt(), row.Record.Month);
+            QCOMPARE(fields[4],
+                     row.Match ? QString::fromStdString(row.Match->Code) : QStringLiteral("SPO"));
+            QCOMPARE(fields[5].isEmpty(), !row.Miss);
+        }
+
+        // A folder that does not exist: the error box names the file, nothing is written.
+        const QString nowhere = p.Path(QStringLiteral("missing/night.csv"));
+        p.ui.QueueFile(nowhere);
+        QTest::mouseClick(p.page.SaveTable, Qt::LeftButton);
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY(p.ui.Errors.first().contains(nowhere));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
+    void typedCalibrationIsSavedAndReadBack() {
+        Page p;
+        QVERIFY(p.Start(false));
+        p.ShowCalibration();
+        p.page.CentreRa->setText(QStringLiteral("40"));
+        p.page.CentreDec->setText(QStringLiteral("+50"));
+        p.page.Scale->setText(QStringLiteral("430,0"));
+        p.page.Rotation->setText(QStringLiteral("0"));
+        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        QVERIFY(p.ui.Errors.isEmpty());
+        QVERIFY(p.Result().Calibrated);
+        QVERIFY(SkySeparation(p.Result().Radiant->Sky, PerseidRadiant) < 1.0);
+        QVERIFY(QFile::exists(p.Path(QStringLiteral("chart.cal"))));
+
+        // Opening the chart again reads the calibration back into the fields.
+        AnalysisPage again(p.ui);
+        again.SetChart(p.Path(QStringLiteral("chart.bmp")),
+                       QImage(p.Path(QStringLiteral("chart.bmp"))));
+        QCOMPARE(again.CentreRa->text(), QStringLiteral("40"));
+        QCOMPARE(again.CentreDec->text(), QStringLiteral("50"));
+        QCOMPARE(again.Scale->text(), QStringLiteral("430"));
+        QVERIFY(again.EastLeft->isChecked());
+        QVERIFY(p.ui.Errors.isEmpty());
+    }
+
+    void badCalibrationValues_data() {
+        QTest::addColumn<int>("field");  // 0 RA, 1 Dec, 2 scale, 3 rotation
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("ra not a number") << 0 << "сорок"
+                                         << "Прямое восхождение центра «сорок»";
+        QTest::newRow("ra beyond 360") << 0 << "361"
+                                       << "«361»";
+        QTest::newRow("dec beyond pole") << 1 << "-91"
+                                         << "Склонение центра «-91»";
+        QTest::newRow("scale zero") << 2 << "0"
+                                    << "Масштаб «0»";
+        QTest::newRow("scale empty") << 2 << ""
+                                     << "Масштаб не указано";
+        QTest::newRow("rotation text") << 3 << "1e"
+                                       << "Поворот «1e»";
+    }
+
+    void badCalibrationValues() {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        Page p;
+        QVERIFY(p.Start(false));
+        p.ShowCalibration();
+        QLineEdit* const fields[] = {p.page.CentreRa, p.page.CentreDec, p.page.Scale,
+                                     p.page.Rotation};
+        const QString good[] = {QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("430"),
+                                QStringLiteral("0")};
+        for (int i = 0; i < 4; ++i) {
+            fields[i]->setText(i == field ? text : good[i]);
+        }
+        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY2(p.ui.Errors.first().contains(named), qPrintable(p.ui.Errors.first()));
+        QVERIFY(!p.Result().Calibrated);
+        QVERIFY(!QFile::exists(p.Path(QStringLiteral("chart.cal"))));
+    }
+
+    void starFitRecoversTheChartsCalibration() {
+        Page p;
+        QVERIFY(p.Start(false));
+        p.ShowCalibration();
+        // Four places on the chart and where the sample chart's projection puts them on the sky.
+        ChartCalibration sample;
+        sample.Centre = {40.0, 50.0};
+        sample.Scale = 430.0;
+        const ChartSize size{641, 481};
+        p.page.PickStars->setChecked(true);
+        const QPoint picks[] = {{100, 80}, {540, 90}, {320, 400}, {500, 420}};
+        for (const QPoint pick : picks) {
+            // A click on the chart at 100 % fills the pixel fields.
+            p.page.Chart->SetZoom(1.0, {});
+            const QPointF device =
+                p.page.Chart->Placement().ToDevice({double(pick.x()), double(pick.y())});
+            QTest::mouseClick(p.page.Chart->viewport(), Qt::LeftButton, {}, Cell(device));
+            QCOMPARE(p.page.StarX->text(), QString::number(pick.x()) + QStringLiteral(",0"));
+            QCOMPARE(p.page.StarY->text(), QString::number(pick.y()) + QStringLiteral(",0"));
+            const SkyPoint sky = PixelToSky(sample, size, {double(pick.x()), double(pick.y())});
+            p.page.StarRa->setText(QString::number(sky.Ra, 'f', 5));
+            p.page.StarDec->setText(QString::number(sky.Dec, 'f', 5));
+            QTest::mouseClick(p.page.AddStar, Qt::LeftButton);
+        }
+        QCOMPARE(p.page.StarList->count(), 4);
+        QVERIFY(p.ui.Errors.isEmpty());
+        // The fit button may lie below the tab's visible part; Space on it is the keyboard's way.
+        p.page.FitStars->setFocus();
+        QTest::keyClick(p.page.FitStars, Qt::Key_Space);
+        QVERIFY2(p.ui.Errors.isEmpty(), qPrintable(p.ui.Errors.join(QLatin1Char('\n'))));
+        QVERIFY(p.page.Residual->text().startsWith(QStringLiteral("Невязка по 4 звёздам")));
+        QVERIFY(p.Result().Calibrated);
+        const ChartCalibration& fitted = *p.page.Session().Calibration();
+        QVERIFY(std::abs(fitted.Scale - 430.0) < 1.0);
+        QVERIFY(SkySeparation(fitted.Centre, sample.Centre) < 0.05);
+        QVERIFY(QFile::exists(p.Path(QStringLiteral("chart.cal"))));
+
+        // Two stars are too few: refused in the box, the calibration kept.
+        p.page.StarList->setCurrentRow(0);
+        QTest::mouseClick(p.page.RemoveStar, Qt::LeftButton);
+        p.page.StarList->setCurrentRow(0);
+        QTest::mouseClick(p.page.RemoveStar, Qt::LeftButton);
+        QCOMPARE(p.page.StarList->count(), 2);
+        // The fit button may lie below the tab's visible part; Space on it is the keyboard's way.
+        p.page.FitStars->setFocus();
+        QTest::keyClick(p.page.FitStars, Qt::Key_Space);
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY(p.Result().Calibrated);
+    }
+
+    void zoomKeepsTrailsOnePixelWide() {
+        Page p;
+        QVERIFY(p.Start(true));
+        p.page.Extensions->setChecked(false);
+        QSignalSpy zoomed(p.page.Chart, &ChartView::ZoomChanged);
+        p.page.Chart->setFocus();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(p.page.Chart, Qt::Key_Plus, Qt::ControlModifier);
+        }
+        QVERIFY(p.page.Chart->Zoom() > 2.0);
+        QCOMPARE(zoomed.size(), 4);
+        const std::optional<QColor> perseid = p.page.ShowerColour("PER");
+        int checked = 0;
+        for (const MeteorRow& row : p.Result().Rows) {
+            if (!row.Match || row.Match->Code != "PER" || *row.Length < 8.0) {
+                continue;
+            }
+            const MeteorRecord& r = row.Record;
+            p.page.Chart->EnsureVisible({Middle(r).x(), Middle(r).y()});
+            const QImage shown = p.page.Chart->Grab();
+            const QPointF at = p.page.Chart->Placement().ToDevice({Middle(r).x(), Middle(r).y()});
+            const int width =
+                WidthAcross(shown, at, QPointF(r.EndX - r.StartX, r.EndY - r.StartY), *perseid);
+            QVERIFY2(width <= 1,
+                     qPrintable(QStringLiteral("slot %1: %2 px").arg(row.Slot).arg(width)));
+            checked += width == 1 ? 1 : 0;
+        }
+        QVERIFY(checked >= 3);
+        QTest::keyClick(p.page.Chart, Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(p.page.Chart->FitsWindow());
+    }
+
+    void nothingLoadedOffersTheViewer() {
+        ScriptedInteraction ui;
+        AnalysisPage page(ui);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.Stack->currentIndex(), 0);
+        QVERIFY(
+            page.EmptyLine->text().contains(QStringLiteral("не открыты карта и файл метеоров")));
+        QSignalSpy asked(&page, &AnalysisPage::ViewerRequested);
+        QTest::mouseClick(page.ToViewer, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+    }
+};
+
+QTEST_MAIN(AnalysisTest)
+#include "tst_analysis.moc"
