@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTranslator>
 
 namespace trailvane {
@@ -19,8 +20,18 @@ bool UseRussianQtTexts(QCoreApplication& app) {
     return QCoreApplication::installTranslator(translator);
 }
 
+namespace {
+
+// The session's runtime folder goes at logout, so a run that is killed leaves nothing for long.
+QString RunFolderPlace() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+}  // namespace
+
 RunOnlySettings::RunOnlySettings()
-    : m_folder(QDir::tempPath() + QStringLiteral("/trailvane-settings-XXXXXX")) {
+    : m_folder(RunFolderPlace() + QStringLiteral("/trailvane-settings-XXXXXX")) {
     if (!m_folder.isValid()) {
         return;
     }

@@ -15,9 +15,10 @@ namespace trailvane {
 bool UseRussianQtTexts(QCoreApplication& app);
 
 // Qt's dialogs keep their history, view and custom colours in Qt's user settings and read them
-// back. While this object lives, those settings lie in a folder of its own, removed with it, so a
-// run neither inherits another's state nor writes into the user's configuration. Create it before
-// the first dialog and keep it until the last one is gone.
+// back. While this object lives, those settings lie in a folder of its own (in the session's
+// runtime folder, else the temporary one), removed with it, so a run neither inherits another's
+// state nor writes into the user's configuration. Create it before the first dialog and keep it
+// until the last one is gone.
 class RunOnlySettings {
 public:
     RunOnlySettings();
