@@ -74,7 +74,7 @@ struct AnalysedWindow {
     std::string Open() {
         const QString chart = Folder.filePath(QStringLiteral("chart.bmp"));
         const QString data = Folder.filePath(QStringLiteral("night.tvd"));
-        if (!Folder.isValid() || !QFile::copy(Files().SmallChart, chart)) {
+        if (!Folder.isValid() || !QFile::copy(Files().Of(BenchChart::Designed).Chart, chart)) {
             return "cannot copy the chart";
         }
         ChartCalibration calibration;
