@@ -80,7 +80,12 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     ShowResult();
 }
 
-AnalysisPage::~AnalysisPage() = default;
+AnalysisPage::~AnalysisPage() {
+    // The table and the chart point into the session, which goes before the base class hides and
+    // deletes them; they let go of it first.
+    m_model->SetResult(nullptr, {});
+    Chart->SetScene({});
+}
 
 QWidget* AnalysisPage::BuildEmptyState() {
     auto* area = new QWidget(this);
