@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/Errors.h"
 #include "base/Files.h"
@@ -18,11 +19,34 @@ namespace trailvane {
 
 namespace {
 
-constexpr int FieldsPerRecord = 7;
 constexpr std::size_t ShownTextLength = 24;
+// More than a saved record takes, at most ten digits, a minus and a line end for each value.
+constexpr std::size_t PlainRecordLength = 128;
 
 bool IsBlank(int byte) {
     return byte <= 32;
+}
+
+bool IsBlank(char c) {
+    return IsBlank(static_cast<unsigned char>(c));
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The largest magnitude a 32-bit number with that sign has.
+constexpr std::uint64_t Int32Magnitude(bool minus) {
+    return (std::uint64_t{1} << 31) - (minus ? 0 : 1);
+}
+
+// The number with that magnitude and sign, if it fits in 32 bits.
+std::optional<std::int32_t> SignedValue(std::uint64_t magnitude, bool minus) {
+    if (magnitude > Int32Magnitude(minus)) {
+        return std::nullopt;
+    }
+    const auto m = static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int32_t>(minus ? -m : m);
 }
 
 void AppendLine(std::string& out, std::int32_t value) {
@@ -163,7 +187,7 @@ bool DataFileReader::ReadValue(Value& value, std::string* quote) {
         const char* p = m_buffer.data() + m_bufferPos;
         const char* const end = m_buffer.data() + m_bufferEnd;
         int lines = 0;
-        for (; p < end && IsBlank(static_cast<unsigned char>(*p)); ++p) {
+        for (; p < end && IsBlank(*p); ++p) {
             lines += *p == '\n' ? 1 : 0;
         }
         m_line += lines;
@@ -186,21 +210,20 @@ bool DataFileReader::ReadValue(Value& value, std::string* quote) {
     const char* const digits = p + (minus ? 1 : 0);
     const char* q = digits;
     std::uint64_t magnitude = 0;
-    for (; q < end && q - digits < 10 && *q >= '0' && *q <= '9'; ++q) {
+    for (; q < end && q - digits < 10 && IsDigit(*q); ++q) {
         magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
     }
     std::size_t count = 0;
     bool moved = false;
-    if (q > digits && q < end && IsBlank(static_cast<unsigned char>(*q))) {
+    if (q > digits && q < end && IsBlank(*q)) {
         count = static_cast<std::size_t>(q - p);
-        const std::uint64_t limit = minus ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-        value.Valid = magnitude <= limit;
-        const auto m = static_cast<std::int64_t>(magnitude);
-        value.Number = value.Valid ? static_cast<std::int32_t>(minus ? -m : m) : 0;
+        const std::optional<std::int32_t> number = SignedValue(magnitude, minus);
+        value.Valid = number.has_value();
+        value.Number = number.value_or(0);
         m_bufferPos = static_cast<std::size_t>(q - m_buffer.data());
     } else {
         ValueScan scan;
-        for (; p < end && !IsBlank(static_cast<unsigned char>(*p)); ++p) {
+        for (; p < end && !IsBlank(*p); ++p) {
             scan.Add(*p);
         }
         m_bufferPos = static_cast<std::size_t>(p - m_buffer.data());
@@ -251,19 +274,95 @@ bool DataFileReader::ReadLongValue(ValueScan& scan, const char* begin, std::stri
     return moved;
 }
 
+bool DataFileReader::ReadPlainRecord(std::array<std::int32_t, FieldsPerRecord>& numbers) {
+    if (m_bufferEnd - m_bufferPos < PlainRecordLength) {
+        KeepAhead(PlainRecordLength);
+    }
+    const char* p = m_buffer.data() + m_bufferPos;
+    const char* const end = m_buffer.data() + m_bufferEnd;
+    int lines = 0;
+    for (std::int32_t& number : numbers) {
+        for (; p < end && IsBlank(*p); ++p) {
+            lines += *p == '\n' ? 1 : 0;
+        }
+        const bool minus = p < end && *p == '-';
+        const char* const digits = p + (minus ? 1 : 0);
+        p = digits;
+        // Unsigned arithmetic wraps safely on a long run of digits, refused by its length.
+        std::uint64_t magnitude = 0;
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) {
+                break;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+        if (p == digits || p - digits > 10 || p == end || !IsBlank(*p) ||
+            magnitude > Int32Magnitude(minus)) {
+            return false;
+        }
+        const auto m = static_cast<std::int64_t>(magnitude);
+        number = static_cast<std::int32_t>(minus ? -m : m);
+        // The rest of the value's line is ignored, as on the general path.
+        while (p < end && *p != '\n') {
+            ++p;
+        }
+        if (p == end) {
+            return false;
+        }
+        ++p;
+        ++lines;
+    }
+    m_bufferPos = static_cast<std::size_t>(p - m_buffer.data());
+    m_line += lines;
+    return true;
+}
+
+namespace {
+
+// Hands a record's values to its slot in file order, with the visitor's calls between them;
+// valueAt(field) gives each value or throws.
+template <typename ValueAt>
+void HandOut(MeteorRecord& slot, const DataFileReader::Visitor& visitor, int fields,
+             const ValueAt& valueAt) {
+    for (int field = 0; field < fields; ++field) {
+        Field(slot, field) = valueAt(field);
+        if (field == 3 && visitor.OnCoordinates) {
+            visitor.OnCoordinates(slot);
+        }
+    }
+    if (visitor.OnRecord) {
+        visitor.OnRecord(slot);
+    }
+}
+
+}  // namespace
+
 DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int32_t& loadedCount,
                                                     const Visitor& visitor) {
+    constexpr int fields = static_cast<int>(FieldsPerRecord);
+    const auto nextSlot = [&]() -> MeteorRecord& {
+        loadedCount = std::max(loadedCount, 0) + 1;
+        return table[static_cast<std::size_t>(loadedCount - 1)];
+    };
     for (;;) {
+        // Saved files take the short way; anything unusual is read value by value below.
+        std::array<std::int32_t, FieldsPerRecord> numbers{};
+        if (loadedCount < MeteorCapacity && ReadPlainRecord(numbers)) {
+            HandOut(nextSlot(), visitor, fields,
+                    [&](int field) { return numbers[static_cast<std::size_t>(field)]; });
+            continue;
+        }
         // A record's values are gathered before it is handed out, so that blank content or a
         // record cut short at the end of the file can be told apart from a record.
         std::array<Value, FieldsPerRecord> values{};
         std::string quoted;  // the first bad value of the record
         int count = 0;
-        while (count < FieldsPerRecord && ReadValue(values[static_cast<std::size_t>(count)],
-                                                    quoted.empty() ? &quoted : nullptr)) {
+        while (count < fields && ReadValue(values[static_cast<std::size_t>(count)],
+                                           quoted.empty() ? &quoted : nullptr)) {
             ++count;
         }
-        const bool cutShort = count < FieldsPerRecord;
+        const bool cutShort = count < fields;
         if (count == 0) {
             Close();
             return ReadEnd::EndOfFile;
@@ -279,22 +378,14 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
             Close();
             return ReadEnd::EndOfFile;
         }
-        loadedCount = std::max(loadedCount, 0) + 1;
-        MeteorRecord& slot = table[static_cast<std::size_t>(loadedCount - 1)];
-        for (int field = 0; field < FieldsPerRecord; ++field) {
+        HandOut(nextSlot(), visitor, fields, [&](int field) {
             const Value& v = values[static_cast<std::size_t>(field)];
             if (!v.Valid) {
                 throw InvalidFormatError(texts::BadValue(m_fileName.string(), v.Line, quoted),
                                          v.Line);
             }
-            Field(slot, field) = v.Number;
-            if (field == 3 && visitor.OnCoordinates) {
-                visitor.OnCoordinates(slot);
-            }
-        }
-        if (visitor.OnRecord) {
-            visitor.OnRecord(slot);
-        }
+            return v.Number;
+        });
     }
 }
 

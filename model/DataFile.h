@@ -48,6 +48,8 @@ public:
     ReadEnd ReadRecords(MeteorTable& table, std::int32_t& loadedCount, const Visitor& visitor);
 
 private:
+    static constexpr std::size_t FieldsPerRecord = 7;
+
     struct Value {
         int Line = 0;
         std::int32_t Number = 0;
@@ -66,6 +68,10 @@ private:
     // left.
     void KeepAhead(std::size_t count);
     bool ReadFirstLine();
+    // Takes the next record straight from the buffer when all seven values are plain (a minus at
+    // most, one to ten digits, within 32 bits) and their lines end inside the buffer, which is
+    // what saved files hold; false, with nothing taken, for anything else.
+    bool ReadPlainRecord(std::array<std::int32_t, FieldsPerRecord>& numbers);
     // A value's characters, taken one after another by the shared number parser.
     struct ValueScan {
         NumberParser Number;

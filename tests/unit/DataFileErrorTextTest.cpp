@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
-#include "model/DataFile.h"
 #include "base/Errors.h"
+#include "model/DataFile.h"
+#include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
@@ -58,6 +58,11 @@ std::vector<ErrorTextCase> Cases() {
          std::string(23, '1') + "\xC2…"},
         {"TextAfterTheValueIsNotShown", Header + "12a and more\r\n", 2, "12a"},
         {"ErrorLaterInTheRecord", Header + "1\r\n2\r\n3\r\nx4\r\n5\r\n6\r\n7\r\n", 5, "x4"},
+        // Whole records before the bad one, with a blank line and a line feed alone among them.
+        {"ErrorAfterWholeRecords",
+         Header + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n\r\n1\n2\n3\n4\n5\n6\n7\n" +
+             "1\r\n2\r\n3\r\n4\r\n5\r\nday\r\n7\r\n",
+         22, "day"},
         {"ErrorOnTheLastLineWithoutLineEnd", Header + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7x", 8, "7x"},
         {"ValueStartingAtTheBoundary", beforeBoundary + "12345678901234567890123456789\r\n", 6,
          "123456789012345678901234…"},
