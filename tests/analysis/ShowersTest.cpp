@@ -204,10 +204,15 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
     EXPECT_GE(found, 0.90);
     // A random direction passes within half the IMO diameter of a radiant 15-40° away, behind
     // the start, about once in eight (asin(sin m / sin D) / 180°); trails that would leave the
-    // chart are not drawn, which lowers that chance here to about one in ten. With D measured
-    // from the start, as the IMO does, these nights give 10.2% (also over 400 nights): the
-    // direction test alone does not reach the 10%, and the other IMO criteria (path
-    // length against the radiant's altitude, angular speed) need data the file does not hold.
+    // chart are not drawn, which lowers that chance here to about one in ten. Over 4000 such
+    // nights (120,000 sporadics) the rule as the IMO gives it labels 10.10% ± 0.09%, and every
+    // shower meteor. Measured alternatives: D from the trail's middle or end widens the circle
+    // (10.5%, 10.9% over 400 nights); the miss at the nearest point of the backward half circle
+    // is the great circle's own miss (identical); the IMO's path length rule (at most half the
+    // start's distance) cuts sporadics to 4.6% but holds only for radiants above 30° altitude,
+    // which a file of dates cannot tell, and drops these nights' shower meteors to 69%;
+    // continuing the table's slope below D = 15° instead of holding 14° gives 9.7%, but the IMO
+    // gives no value there. So the direction test alone stays just above the 10%.
     EXPECT_LE(labelled, 0.12);
 }
 
