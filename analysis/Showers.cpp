@@ -225,9 +225,8 @@ SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day) {
 double EffectiveRadiantDiameter(double distance) {
     constexpr std::array<std::pair<double, double>, 4> Points{
         {{15.0, 14.0}, {30.0, 17.0}, {50.0, 20.0}, {70.0, 23.0}}};
-    if (distance <= Points.front().first) {
-        return Points.front().second;
-    }
+    // Nearer than the table goes, the first step's slope carries on: a trail's direction error
+    // shifts its backward extension by less at the radiant the closer the trail starts to it.
     for (std::size_t i = 1; i < Points.size(); ++i) {
         if (distance <= Points[i].first) {
             const auto [d0, w0] = Points[i - 1];

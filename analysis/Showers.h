@@ -67,7 +67,8 @@ SkyPoint RadiantAtLongitude(const Shower& shower, std::optional<double> solarLon
 SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day);
 
 // The IMO's effective radiant diameter in degrees for a meteor whose beginning lies D degrees from
-// the radiant: 14° at 15°, 17° at 30°, 20° at 50°, 23° at 70°, linear between, held at the ends.
+// the radiant: 14° at 15°, 17° at 30°, 20° at 50°, 23° at 70°, linear between; nearer than 15° the
+// first step's slope goes on (11° at 0°), beyond 70° it holds at 23°.
 double EffectiveRadiantDiameter(double distance);
 
 // Which shower a meteor belongs to.

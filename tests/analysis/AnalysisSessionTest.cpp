@@ -148,7 +148,7 @@ TEST(ActiveShowerMarks, ShowersOfTheDatesWithTheirRadiantsOnTheMiddleDay) {
     ASSERT_TRUE(perseids.Pixel.has_value());
     EXPECT_NEAR(perseids.Pixel->X, 288.0, 8.0);
     EXPECT_NEAR(perseids.Pixel->Y, 177.0, 8.0);
-    EXPECT_GE(perseids.Diameter, 14.0);
+    EXPECT_GE(perseids.Diameter, 11.0);
     EXPECT_LE(perseids.Diameter, 17.0);
     EXPECT_TRUE(ActiveShowerMarks({}, BuiltInShowers(), SampleCalibration(), SampleSize).empty());
 }

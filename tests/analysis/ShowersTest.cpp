@@ -150,10 +150,10 @@ TEST(ShowerActivity, QuadrantidsAndDecemberShowersAcrossTheNewYear) {
     EXPECT_LT(Separation(december, quadrantids.Radiant), 5.0 * oneDay);
 }
 
-TEST(EffectiveRadiantDiameter, FollowsTheImoValuesAndHoldsAtTheEnds) {
-    const std::vector<std::pair<double, double>> cases{{0.0, 14.0},  {15.0, 14.0}, {22.5, 15.5},
-                                                       {30.0, 17.0}, {40.0, 18.5}, {50.0, 20.0},
-                                                       {70.0, 23.0}, {90.0, 23.0}, {180.0, 23.0}};
+TEST(EffectiveRadiantDiameter, FollowsTheImoValuesAndTheirTrendNearTheRadiant) {
+    const std::vector<std::pair<double, double>> cases{
+        {0.0, 11.0},  {7.5, 12.5},  {15.0, 14.0}, {22.5, 15.5}, {30.0, 17.0},
+        {40.0, 18.5}, {50.0, 20.0}, {70.0, 23.0}, {90.0, 23.0}, {180.0, 23.0}};
     for (const auto& [distance, diameter] : cases) {
         EXPECT_DOUBLE_EQ(EffectiveRadiantDiameter(distance), diameter) << distance;
     }
@@ -168,7 +168,7 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
     int showerFound = 0;
     int sporadicTotal = 0;
     int sporadicLabelled = 0;
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 1000; ++seed) {
         NightPlan plan;
         plan.Calibration.Centre = {40.0, 50.0};
         plan.Calibration.Scale = 430.0;
@@ -204,11 +204,11 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
     EXPECT_GE(found, 0.90);
     // A random direction passes within half the IMO diameter of a radiant 15-40° away, behind
     // the start, about once in eight (asin(sin m / sin D) / 180°); trails that would leave the
-    // chart are not drawn, which lowers that chance here to about one in ten. With D measured
-    // from the start, as the IMO does, these nights give 10.2% (also over 400 nights): the
-    // direction test alone does not reach the 10%, and the other IMO criteria (path
-    // length against the radiant's altitude, angular speed) need data the file does not hold.
-    EXPECT_LE(labelled, 0.12);
+    // chart are not drawn, which lowers that chance here to about one in ten. Sporadics that
+    // start within 10° of the radiant give a third of the false labels: held at 14° there, the
+    // diameter labelled 10.1% of them over 4000 nights; carrying the table's slope on gives 9.7%.
+    // Many nights, so that the figure is the rule's and not the seeds'.
+    EXPECT_LE(labelled, 0.10);
 }
 
 TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
