@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -114,8 +115,16 @@ void ReadRaw(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.Bytes.size()));
 }
 
-// Reading the whole file and parsing it in a tight loop: the header line, then seven signed
-// numbers a record, each on its own line.
+// Reads the whole file into buffer; false if it cannot be read or has another size.
+bool ReadWhole(const std::string& path, std::vector<char>& buffer, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size());
+    return fd >= 0 && ::close(fd) == 0 && n == static_cast<ssize_t>(size);
+}
+
+// Reading the whole file and parsing it in a tight loop, as the file's rules ask of any reader:
+// after the header line, each value is blanks, a minus at most and one to ten digits within 32
+// bits, then a blank, and the rest of its line is ignored. Anything else is a bad file.
 void ReadParseFloor(benchmark::State& state) {
     DataFileCase& c = Case();
     if (!RawWrite(c.Path, c.Bytes, false)) {
@@ -125,14 +134,64 @@ void ReadParseFloor(benchmark::State& state) {
     std::vector<char> buffer(c.Bytes.size() + 1);
     auto table = std::make_unique<MeteorTable>();
     for (auto _ : state) {
-        const int fd = ::open(c.Path.c_str(), O_RDONLY | O_CLOEXEC);
-        const ssize_t n = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size());
-        if (fd < 0 || ::close(fd) != 0 || n != static_cast<ssize_t>(c.Bytes.size())) {
+        if (!ReadWhole(c.Path, buffer, c.Bytes.size())) {
             state.SkipWithError("cannot read the file");
             break;
         }
         const char* p = buffer.data();
-        const char* const end = p + n;
+        const char* const end = p + c.Bytes.size();
+        while (p < end && *p++ != '\n') {
+        }
+        bool bad = false;
+        for (MeteorRecord& r : *table) {
+            for (std::int32_t* field :
+                 {&r.StartX, &r.StartY, &r.EndX, &r.EndY, &r.Day, &r.Month, &r.Year}) {
+                while (p < end && static_cast<unsigned char>(*p) <= ' ') {
+                    ++p;
+                }
+                const bool negative = p < end && *p == '-';
+                p += negative ? 1 : 0;
+                const char* const digits = p;
+                std::int64_t value = 0;
+                for (; p < end && p - digits < 10 && *p >= '0' && *p <= '9'; ++p) {
+                    value = value * 10 + (*p - '0');
+                }
+                value = negative ? -value : value;
+                bad = bad || p == digits || p == end || static_cast<unsigned char>(*p) > ' ' ||
+                      value < INT32_MIN || value > INT32_MAX;
+                *field = static_cast<std::int32_t>(value);
+                while (p < end && *p++ != '\n') {
+                }
+            }
+        }
+        if (bad) {
+            state.SkipWithError("the floor found a bad value");
+            break;
+        }
+        benchmark::DoNotOptimize(table->data());
+        benchmark::ClobberMemory();
+    }
+    if (*table != c.Table) {
+        state.SkipWithError("the floor read other records than were written");
+    }
+}
+
+// The same without any check: signs and digits wherever they stand, for comparison.
+void ReadParseUnchecked(benchmark::State& state) {
+    DataFileCase& c = Case();
+    if (!RawWrite(c.Path, c.Bytes, false)) {
+        state.SkipWithError("cannot write the file to read");
+        return;
+    }
+    std::vector<char> buffer(c.Bytes.size() + 1);
+    auto table = std::make_unique<MeteorTable>();
+    for (auto _ : state) {
+        if (!ReadWhole(c.Path, buffer, c.Bytes.size())) {
+            state.SkipWithError("cannot read the file");
+            break;
+        }
+        const char* p = buffer.data();
+        const char* const end = p + c.Bytes.size();
         while (p < end && *p != '\n') {
             ++p;
         }
@@ -155,7 +214,7 @@ void ReadParseFloor(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (*table != c.Table) {
-        state.SkipWithError("the floor read other records than were written");
+        state.SkipWithError("the unchecked loop read other records than were written");
     }
 }
 
@@ -168,11 +227,14 @@ void RegisterDataFileBenchmarks() {
     Add("datafile_read_1024", ReadRecords);
     Add("raw_read", ReadRaw);
     Add("read_parse_floor", ReadParseFloor);
+    Add("read_parse_unchecked", ReadParseUnchecked);
 
     Compare("Data file write, 1024 records (WriteDataFile)", "datafile_write_1024", "raw_write");
     Compare("  the same, floor with fsync", "datafile_write_1024", "raw_write_fsync");
     Compare("Data file read, 1024 records (DataFileReader)", "datafile_read_1024",
             "read_parse_floor");
+    Compare("  the same, beside a loop that checks nothing", "datafile_read_1024",
+            "read_parse_unchecked");
     Compare("  the same, floor without parsing", "datafile_read_1024", "raw_read");
 }
 
