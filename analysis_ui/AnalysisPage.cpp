@@ -586,13 +586,21 @@ void AnalysisPage::ChartClick(QPointF device, ChartPoint pixel) {
     SelectRow(TrailNear(Chart->Scene(), Chart->Placement(), device, TrailReach));
 }
 
-void AnalysisPage::SaveFigureClick() {
-    if (FigureDialog.FileName().isEmpty()) {
+std::optional<std::filesystem::path> AnalysisPage::ChooseSaveName(TFileDialog& dialog,
+                                                                  const QString& ending) {
+    if (dialog.FileName().isEmpty()) {
         const QFileInfo chart(QString::fromStdString(m_session.ChartFile().string()));
-        FigureDialog.SetFileName(
-            chart.dir().filePath(chart.completeBaseName() + QStringLiteral("-analysis.png")));
+        dialog.SetFileName(chart.dir().filePath(chart.completeBaseName() + ending));
     }
-    if (!FigureDialog.Execute()) {
+    if (!dialog.Execute()) {
+        return std::nullopt;
+    }
+    return ToPath(dialog.FileName());
+}
+
+void AnalysisPage::SaveFigureClick() {
+    const auto fileName = ChooseSaveName(FigureDialog, QStringLiteral("-analysis.png"));
+    if (!fileName) {
         return;
     }
     QByteArray bytes;
@@ -600,21 +608,14 @@ void AnalysisPage::SaveFigureClick() {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "png").write(RenderNight(Chart->Scene()));
     ReplaceFileContents(
-        ToPath(FigureDialog.FileName()),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        *fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void AnalysisPage::SaveTableClick() {
-    if (TableDialog.FileName().isEmpty()) {
-        const QFileInfo chart(QString::fromStdString(m_session.ChartFile().string()));
-        TableDialog.SetFileName(
-            chart.dir().filePath(chart.completeBaseName() + QStringLiteral("-analysis.csv")));
+    if (const auto fileName = ChooseSaveName(TableDialog, QStringLiteral("-analysis.csv"))) {
+        const AnalysisResult& result = m_session.Result();
+        ReplaceFileContents(*fileName, MeteorCsv(result.Rows, result.Calibrated));
     }
-    if (!TableDialog.Execute()) {
-        return;
-    }
-    const AnalysisResult& result = m_session.Result();
-    ReplaceFileContents(ToPath(TableDialog.FileName()), MeteorCsv(result.Rows, result.Calibrated));
 }
 
 void AnalysisPage::ApplyCalibrationClick() {

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -58,6 +59,10 @@ public:
     int ModelRowOfSlot(int slot) const;
     // The selected meteor's slot, or 0.
     int SelectedSlot() const;
+
+    // Asks where to save, first offering the chart's name with `ending` beside the chart; empty
+    // when the user cancels.
+    std::optional<std::filesystem::path> ChooseSaveName(TFileDialog& dialog, const QString& ending);
 
     // Handlers, run to completion under the error box.
     void SaveFigureClick();

@@ -3,7 +3,6 @@
 // handed over, the radiant and showers found again and the table refilled; and that with the chart
 // painted as well. Both are set beside the viewer's own redraw for the same step.
 
-#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -15,18 +14,15 @@
 #include "analysis/Calibration.h"
 #include "analysis_ui/AnalysisPage.h"
 #include "analysis_ui/ChartView.h"
-#include "app/Unit1.h"
 #include "bench/Bench.h"
 #include "bench/Fixtures.h"
+#include "bench/LoadedWindow.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
-#include "support/ScriptedInteraction.h"
 
 namespace trailvane::bench {
 
 namespace {
-
-using trailvane::support::ScriptedInteraction;
 
 constexpr int ChartWidth = 641;
 constexpr int ChartHeight = 481;
@@ -66,9 +62,8 @@ MeteorTable ConvergingTrails() {
 
 // The window with the sample chart, calibrated beside it, and the night opened on the viewer page.
 struct AnalysedWindow {
-    ScriptedInteraction Ui;
-    TForm1 Form{Ui};
     QTemporaryDir Folder;
+    LoadedWindow Window;
 
     // Returns an empty string on success, otherwise what went wrong.
     std::string Open() {
@@ -82,15 +77,7 @@ struct AnalysedWindow {
         calibration.Scale = 430.0;
         WriteCalibration(CalibrationPathFor(ToPath(chart)), calibration);
         WriteDataFile(ToPath(data), ConvergingTrails(), TrailCount);
-        Ui.QueueFile(chart);
-        Form.Button4Click();
-        Ui.QueueFile(data);
-        Ui.QueueColor(QColor(255, 220, 0));
-        Form.Button4Click();
-        if (!Ui.Errors.isEmpty() || !Ui.Messages.isEmpty()) {
-            return "opening showed a box: " + (Ui.Errors + Ui.Messages).join(" / ").toStdString();
-        }
-        return {};
+        return Window.Open(chart, data);
     }
 };
 
@@ -101,9 +88,9 @@ void AnalysisAfterSliderStep(benchmark::State& state, bool paint) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    AnalysisPage& page = *window->Form.AnalysisPage1;
+    AnalysisPage& page = *window->Window.Form.AnalysisPage1;
     for (auto _ : state) {
-        window->Form.RefreshAnalysis();
+        window->Window.Form.RefreshAnalysis();
         page.Recompute();
         if (paint) {
             const QImage picture = RenderNight(page.Chart->Scene());

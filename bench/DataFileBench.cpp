@@ -122,10 +122,10 @@ bool ReadWhole(const std::string& path, std::vector<char>& buffer, std::size_t s
     return fd >= 0 && ::close(fd) == 0 && n == static_cast<ssize_t>(size);
 }
 
-// Reading the whole file and parsing it in a tight loop, as the file's rules ask of any reader:
-// after the header line, each value is blanks, a minus at most and one to ten digits within 32
-// bits, then a blank, and the rest of its line is ignored. Anything else is a bad file.
-void ReadParseFloor(benchmark::State& state) {
+// Reads the whole file at every step and hands its bytes after the header line to parse, which
+// fills the table and returns false at a bad value.
+template <typename Parse>
+void ReadWholeAndParse(benchmark::State& state, const Parse& parse) {
     DataFileCase& c = Case();
     if (!RawWrite(c.Path, c.Bytes, false)) {
         state.SkipWithError("cannot write the file to read");
@@ -142,80 +142,64 @@ void ReadParseFloor(benchmark::State& state) {
         const char* const end = p + c.Bytes.size();
         while (p < end && *p++ != '\n') {
         }
-        bool bad = false;
-        for (MeteorRecord& r : *table) {
-            for (std::int32_t* field :
-                 {&r.StartX, &r.StartY, &r.EndX, &r.EndY, &r.Day, &r.Month, &r.Year}) {
-                while (p < end && static_cast<unsigned char>(*p) <= ' ') {
-                    ++p;
-                }
-                const bool negative = p < end && *p == '-';
-                p += negative ? 1 : 0;
-                const char* const digits = p;
-                std::int64_t value = 0;
-                for (; p < end && p - digits < 10 && *p >= '0' && *p <= '9'; ++p) {
-                    value = value * 10 + (*p - '0');
-                }
-                value = negative ? -value : value;
-                bad = bad || p == digits || p == end || static_cast<unsigned char>(*p) > ' ' ||
-                      value < INT32_MIN || value > INT32_MAX;
-                *field = static_cast<std::int32_t>(value);
-                while (p < end && *p++ != '\n') {
-                }
-            }
-        }
-        if (bad) {
-            state.SkipWithError("the floor found a bad value");
+        if (!parse(p, end, *table)) {
+            state.SkipWithError("a bad value in the file written");
             break;
         }
         benchmark::DoNotOptimize(table->data());
         benchmark::ClobberMemory();
     }
     if (*table != c.Table) {
-        state.SkipWithError("the floor read other records than were written");
+        state.SkipWithError("the loop read other records than were written");
     }
 }
 
-// The same without any check: signs and digits wherever they stand, for comparison.
-void ReadParseUnchecked(benchmark::State& state) {
-    DataFileCase& c = Case();
-    if (!RawWrite(c.Path, c.Bytes, false)) {
-        state.SkipWithError("cannot write the file to read");
-        return;
-    }
-    std::vector<char> buffer(c.Bytes.size() + 1);
-    auto table = std::make_unique<MeteorTable>();
-    for (auto _ : state) {
-        if (!ReadWhole(c.Path, buffer, c.Bytes.size())) {
-            state.SkipWithError("cannot read the file");
-            break;
-        }
-        const char* p = buffer.data();
-        const char* const end = p + c.Bytes.size();
-        while (p < end && *p != '\n') {
-            ++p;
-        }
-        for (MeteorRecord& r : *table) {
-            for (std::int32_t* field :
-                 {&r.StartX, &r.StartY, &r.EndX, &r.EndY, &r.Day, &r.Month, &r.Year}) {
-                while (p < end && static_cast<unsigned char>(*p) <= ' ') {
-                    ++p;
-                }
-                const bool negative = p < end && *p == '-';
-                p += negative ? 1 : 0;
-                std::int64_t value = 0;
-                for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-                    value = value * 10 + (*p - '0');
-                }
-                *field = static_cast<std::int32_t>(negative ? -value : value);
+// The tightest parse the file's rules allow any reader: each value is blanks, a minus at most and
+// one to ten digits within 32 bits, then a blank, and the rest of its line is ignored.
+bool ParseChecked(const char* p, const char* const end, MeteorTable& table) {
+    bool bad = false;
+    for (MeteorRecord& r : table) {
+        for (std::int32_t* field :
+             {&r.StartX, &r.StartY, &r.EndX, &r.EndY, &r.Day, &r.Month, &r.Year}) {
+            while (p < end && static_cast<unsigned char>(*p) <= ' ') {
+                ++p;
+            }
+            const bool negative = p < end && *p == '-';
+            p += negative ? 1 : 0;
+            const char* const digits = p;
+            std::int64_t value = 0;
+            for (; p < end && p - digits < 10 && *p >= '0' && *p <= '9'; ++p) {
+                value = value * 10 + (*p - '0');
+            }
+            value = negative ? -value : value;
+            bad = bad || p == digits || p == end || static_cast<unsigned char>(*p) > ' ' ||
+                  value < INT32_MIN || value > INT32_MAX;
+            *field = static_cast<std::int32_t>(value);
+            while (p < end && *p++ != '\n') {
             }
         }
-        benchmark::DoNotOptimize(table->data());
-        benchmark::ClobberMemory();
     }
-    if (*table != c.Table) {
-        state.SkipWithError("the unchecked loop read other records than were written");
+    return !bad;
+}
+
+// The same without any check: signs and digits wherever they stand, for comparison.
+bool ParseUnchecked(const char* p, const char* const end, MeteorTable& table) {
+    for (MeteorRecord& r : table) {
+        for (std::int32_t* field :
+             {&r.StartX, &r.StartY, &r.EndX, &r.EndY, &r.Day, &r.Month, &r.Year}) {
+            while (p < end && static_cast<unsigned char>(*p) <= ' ') {
+                ++p;
+            }
+            const bool negative = p < end && *p == '-';
+            p += negative ? 1 : 0;
+            std::int64_t value = 0;
+            for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+                value = value * 10 + (*p - '0');
+            }
+            *field = static_cast<std::int32_t>(negative ? -value : value);
+        }
     }
+    return true;
 }
 
 }  // namespace
@@ -226,8 +210,8 @@ void RegisterDataFileBenchmarks() {
     Add("raw_write_fsync", [](benchmark::State& s) { WriteRaw(s, true); });
     Add("datafile_read_1024", ReadRecords);
     Add("raw_read", ReadRaw);
-    Add("read_parse_floor", ReadParseFloor);
-    Add("read_parse_unchecked", ReadParseUnchecked);
+    Add("read_parse_floor", [](benchmark::State& s) { ReadWholeAndParse(s, ParseChecked); });
+    Add("read_parse_unchecked", [](benchmark::State& s) { ReadWholeAndParse(s, ParseUnchecked); });
 
     Compare("Data file write, 1024 records (WriteDataFile)", "datafile_write_1024", "raw_write");
     Compare("  the same, floor with fsync", "datafile_write_1024", "raw_write_fsync");

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
+#include "analysis/NightTable.h"
 #include "analysis/NumberText.h"
 #include "base/Texts.h"
 
@@ -61,15 +64,18 @@ std::string Text(const NightAnalysis& night) {
     return out;
 }
 
+// The page saves the same columns: the command line hands its meteors over as the page's rows.
 std::string Csv(const NightAnalysis& night) {
-    std::string out = "slot,day,month,year,shower,miss\n";
+    std::vector<MeteorRow> rows;
+    rows.reserve(night.Meteors.size());
     for (const MeteorVerdict& meteor : night.Meteors) {
-        out += std::to_string(meteor.Slot) + "," + std::to_string(meteor.Record.Day) + "," +
-               std::to_string(meteor.Record.Month) + "," + std::to_string(meteor.Record.Year) +
-               "," + ShowerCode(meteor) + "," +
-               (meteor.Match ? FormatNumber(meteor.Miss, 3) : std::string()) + "\n";
+        MeteorRow& row = rows.emplace_back();
+        row.Slot = meteor.Slot;
+        row.Record = meteor.Record;
+        row.Match = meteor.Match;
+        row.Miss = meteor.Match ? std::optional(meteor.Miss) : std::nullopt;
     }
-    return out;
+    return MeteorCsv(rows, true);
 }
 
 std::string Json(const NightAnalysis& night) {
