@@ -350,7 +350,9 @@ void AnalysisPage::DescribeForScreenReaders() {
 }
 
 void AnalysisPage::SetChart(const QString& fileName, const QImage& picture) {
-    m_picture = picture;
+    // The chart is read again when the page is drawn: a hidden page holds no picture.
+    m_chartFile = fileName;
+    m_chart.Clear();
     m_background = AverageColour(picture);
     m_newStar.reset();
     try {
@@ -379,18 +381,27 @@ void AnalysisPage::Refresh() {
 }
 
 void AnalysisPage::Recompute() {
-    m_stale = false;
     if (m_session.HasChart()) {
+        if (m_chart.Picture().isNull()) {
+            m_chart.Load(m_chartFile);
+        }
         m_session.Recompute();
     }
+    m_stale = false;
     ShowResult();
 }
 
 void AnalysisPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_stale) {
+    if (m_stale || m_chart.Picture().isNull()) {
         RunReported(m_ui, [this] { Recompute(); });
     }
+}
+
+void AnalysisPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Whatever is shown meanwhile, the viewer above all, may need the memory of a chart.
+    m_chart.Clear();
 }
 
 void AnalysisPage::ShowResult() {
@@ -458,7 +469,7 @@ void AnalysisPage::ShowResult() {
 
 void AnalysisPage::UpdateScene() {
     NightScene scene;
-    scene.Chart = &m_picture;
+    scene.Chart = &m_chart.Picture();
     scene.Background = m_background;
     scene.Result = m_session.HasChart() && m_session.HasTrails() ? &m_session.Result() : nullptr;
     scene.Extensions = Extensions->isChecked();

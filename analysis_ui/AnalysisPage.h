@@ -11,6 +11,7 @@
 #include "analysis/AnalysisSession.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/MeteorRecord.h"
+#include "platform/ChartPicture.h"
 #include "platform/Interaction.h"
 
 class QCheckBox;
@@ -116,6 +117,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A hidden page lets go of its chart.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* BuildEmptyState();
@@ -134,8 +137,9 @@ private:
 
     Interaction& m_ui;
     AnalysisSession m_session;
-    QImage m_picture;
-    QColor m_background;  // the chart's average colour
+    QString m_chartFile;
+    ChartPicture m_chart;  // read while the page is shown
+    QColor m_background;   // the chart's average colour
     bool m_stale = false;
     int m_selectedRow = -1;  // a row of the result, -1 for none
     std::optional<ChartPoint> m_newStar;

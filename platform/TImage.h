@@ -7,9 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "model/BmpReader.h"
-
-class QFile;
+#include "platform/ChartPicture.h"
 
 namespace trailvane {
 
@@ -26,7 +24,7 @@ public:
     void LoadFromFile(const QString& fileName);
 
     bool HasPicture() const { return m_hasPicture; }
-    const QImage& Picture() const { return m_picture; }
+    const QImage& Picture() const { return m_chart.Picture(); }
 
     // Drawing on an image without a picture first gives it a white one of the image's size.
     void SetPenColor(const QColor& color);
@@ -43,21 +41,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A hidden image lets go of its spare picture.
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    // Reads a picture of the charts' own format into the spare picture and shows it.
-    void LoadRows(QFile& file, const BmpLayout& layout, const QString& fileName);
     void EnsurePicture();
     // Every new picture, loaded or blank, starts with a black pen at (0, 0).
     void SetPicture(QImage picture);
     void StartPicture();
     void PlotLine(QPoint from, QPoint to);
 
-    QImage m_picture;
-    // The picture shown before the latest load, kept so that reloading a chart of the same size
-    // reuses its memory; a load fills it and swaps it in only once it has succeeded.
-    QImage m_spare;
-    BmpRowReader m_rowReader;
+    ChartPicture m_chart;
     bool m_hasPicture = false;
     QColor m_penColor = Qt::black;
     QPoint m_penPosition;

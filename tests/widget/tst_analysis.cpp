@@ -226,6 +226,24 @@ private slots:
         QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
     }
 
+    void onlyTheShownPageHoldsTheChart() {
+        NightWindow w;
+        QVERIFY(w.OpenNight());
+        const auto chart = [&w]() -> const QImage* { return w.Page().Chart->Scene().Chart; };
+        // Read from the chart file when shown, the chart the viewer opened, unmarked.
+        w.ShowPage(2);
+        QVERIFY(chart() != nullptr);
+        QCOMPARE(chart()->size(), QSize(641, 481));
+        QCOMPARE(chart()->pixel(0, 0), QImage(w.Path(QStringLiteral("chart.bmp"))).pixel(0, 0));
+        w.ShowPage(1);
+        QVERIFY(chart() == nullptr || chart()->isNull());
+        // A chart gone meanwhile is reported when the page would draw it.
+        QVERIFY(QFile::remove(w.Path(QStringLiteral("chart.bmp"))));
+        w.ShowPage(2);
+        QCOMPARE(w.ui.Errors.size(), 1);
+        QVERIFY(w.ui.Errors.front().contains(QStringLiteral("chart.bmp")));
+    }
+
     void viewerRangeReachesThePage() {
         NightWindow w;
         QVERIFY(w.OpenNight());
