@@ -5,7 +5,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "base/Errors.h"
 #include "base/Files.h"
@@ -31,22 +30,9 @@ bool IsBlank(char c) {
     return IsBlank(static_cast<unsigned char>(c));
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The largest magnitude a 32-bit number with that sign has.
 constexpr std::uint64_t Int32Magnitude(bool minus) {
     return (std::uint64_t{1} << 31) - (minus ? 0 : 1);
-}
-
-// The number with that magnitude and sign, if it fits in 32 bits.
-std::optional<std::int32_t> SignedValue(std::uint64_t magnitude, bool minus) {
-    if (magnitude > Int32Magnitude(minus)) {
-        return std::nullopt;
-    }
-    const auto m = static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(minus ? -m : m);
 }
 
 void AppendLine(std::string& out, std::int32_t value) {
@@ -204,34 +190,16 @@ bool DataFileReader::ReadValue(Value& value, std::string* quote) {
     const char* const begin = m_buffer.data() + m_bufferPos;
     const char* p = begin;
     const char* const end = m_buffer.data() + m_bufferEnd;
-    // The usual value, an optional minus and at most ten digits before a blank, is read in one
-    // pass; anything else goes character by character through the number parser.
-    const bool minus = *p == '-';
-    const char* const digits = p + (minus ? 1 : 0);
-    const char* q = digits;
-    std::uint64_t magnitude = 0;
-    for (; q < end && q - digits < 10 && IsDigit(*q); ++q) {
-        magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
+    // Plain records are read by ReadPlainRecord: here each character goes through the parser.
+    ValueScan scan;
+    for (; p < end && !IsBlank(*p); ++p) {
+        scan.Add(*p);
     }
-    std::size_t count = 0;
-    bool moved = false;
-    if (q > digits && q < end && IsBlank(*q)) {
-        count = static_cast<std::size_t>(q - p);
-        const std::optional<std::int32_t> number = SignedValue(magnitude, minus);
-        value.Valid = number.has_value();
-        value.Number = number.value_or(0);
-        m_bufferPos = static_cast<std::size_t>(q - m_buffer.data());
-    } else {
-        ValueScan scan;
-        for (; p < end && !IsBlank(*p); ++p) {
-            scan.Add(*p);
-        }
-        m_bufferPos = static_cast<std::size_t>(p - m_buffer.data());
-        moved = p == end && ReadLongValue(scan, begin, quote);
-        count = scan.Count;
-        value.Valid = scan.Number.Outcome() == NumberParser::Result::Number;
-        value.Number = scan.Number.Value();
-    }
+    m_bufferPos = static_cast<std::size_t>(p - m_buffer.data());
+    const bool moved = p == end && ReadLongValue(scan, begin, quote);
+    const std::size_t count = scan.Count;
+    value.Valid = scan.Number.Outcome() == NumberParser::Result::Number;
+    value.Number = scan.Number.Value();
     if (!value.Valid && quote != nullptr) {
         if (!moved) {
             quote->assign(begin, std::min(count, ShownTextLength));
