@@ -168,15 +168,15 @@ const AnalysisResult& AnalysisSession::Recompute() {
         result.Problem = error.what();
         result.Rows.clear();
         result.ZeroLength = 0;
+        RadiantsByDate radiants(showers);
         for (std::size_t i = 0; i < m_records.size(); ++i) {
             const MeteorRecord& r = m_records[i];
             if (r.StartX == r.EndX && r.StartY == r.EndY) {
                 ++result.ZeroLength;
                 continue;
             }
-            const Association association =
-                Associate(TrailOnSky(r, result.Calibration, m_size), {r.Day, r.Month},
-                          SolarLongitude(r.Year, r.Month, r.Day), showers);
+            const Association association = Associate(TrailOnSky(r, result.Calibration, m_size),
+                                                      radiants.On(r.Year, r.Month, r.Day));
             addRow(i, association.Match, association.Miss);
         }
     }

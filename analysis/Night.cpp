@@ -39,6 +39,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const std::optional<DayWindow>& window, const ShowerTable& showers) {
     NightAnalysis night;
     std::vector<SkyTrail> trails;
+    RadiantsByDate radiants(showers);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const MeteorRecord& record = records[i];
         if (window && !InDayRange({record.Day, record.Month}, window->From, window->To)) {
@@ -50,8 +51,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         }
         trails.push_back(TrailOnSky(record, calibration, size));
         const Association association =
-            Associate(trails.back(), {record.Day, record.Month},
-                      SolarLongitude(record.Year, record.Month, record.Day), showers);
+            Associate(trails.back(), radiants.On(record.Year, record.Month, record.Day));
         night.Meteors.push_back(
             {static_cast<int>(i) + 1, record, association.Match, association.Miss});
     }

@@ -222,42 +222,78 @@ SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day) {
     return RadiantAtLongitude(shower, SolarLongitude(year, month, day));
 }
 
+namespace {
+
+// The IMO's effective radiant diameters: the meteor's distance from the radiant, the diameter.
+constexpr std::array<std::pair<double, double>, 4> DiameterPoints{
+    {{15.0, 14.0}, {30.0, 17.0}, {50.0, 20.0}, {70.0, 23.0}}};
+
+}  // namespace
+
 double EffectiveRadiantDiameter(double distance) {
-    constexpr std::array<std::pair<double, double>, 4> Points{
-        {{15.0, 14.0}, {30.0, 17.0}, {50.0, 20.0}, {70.0, 23.0}}};
     // Nearer than the table goes, the first step's slope carries on: a trail's direction error
     // shifts its backward extension by less at the radiant the closer the trail starts to it.
-    for (std::size_t i = 1; i < Points.size(); ++i) {
-        if (distance <= Points[i].first) {
-            const auto [d0, w0] = Points[i - 1];
-            const auto [d1, w1] = Points[i];
+    for (std::size_t i = 1; i < DiameterPoints.size(); ++i) {
+        if (distance <= DiameterPoints[i].first) {
+            const auto [d0, w0] = DiameterPoints[i - 1];
+            const auto [d1, w1] = DiameterPoints[i];
             return w0 + (w1 - w0) * (distance - d0) / (d1 - d0);
         }
     }
-    return Points.back().second;
+    return DiameterPoints.back().second;
+}
+
+std::vector<ActiveRadiant> ActiveRadiants(DayMonth day, std::optional<double> solarLongitude,
+                                          const ShowerTable& showers) {
+    std::vector<ActiveRadiant> radiants;
+    for (const Shower& shower : showers) {
+        if (IsActive(shower, day)) {
+            radiants.push_back({&shower, UnitVector(RadiantAtLongitude(shower, solarLongitude))});
+        }
+    }
+    return radiants;
+}
+
+std::span<const ActiveRadiant> RadiantsByDate::On(int year, int month, int day) {
+    const auto key = std::make_tuple(year, month, day);
+    auto it = m_known.find(key);
+    if (it == m_known.end()) {
+        it = m_known
+                 .emplace(key,
+                          ActiveRadiants({day, month}, SolarLongitude(year, month, day), m_showers))
+                 .first;
+    }
+    return it->second;
+}
+
+Association Associate(const SkyTrail& trail, std::span<const ActiveRadiant> radiants) {
+    Association best;
+    const Eigen::Vector3d normal = TrailNormal(trail);
+    const double length = normal.norm();
+    // No radiant passes farther from a great circle than half the widest diameter: the rest are
+    // turned away before any angle is worked out.
+    const double widest = std::sin(DiameterPoints.back().second / 2.0 * Degree) * length;
+    for (const ActiveRadiant& radiant : radiants) {
+        if (std::abs(normal.dot(radiant.Direction)) > widest ||
+            !LiesBehindStart(trail, radiant.Direction)) {
+            continue;
+        }
+        const double miss = MissAngle(trail, radiant.Direction);
+        // The IMO measures a meteor's radiant distance from its beginning point.
+        const double distance = std::atan2(radiant.Direction.cross(trail.Start).norm(),
+                                           radiant.Direction.dot(trail.Start)) /
+                                Degree;
+        if (miss <= EffectiveRadiantDiameter(distance) / 2.0 &&
+            (best.Match == nullptr || miss < best.Miss)) {
+            best = {radiant.Source, miss};
+        }
+    }
+    return best;
 }
 
 Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
                       const ShowerTable& showers) {
-    Association best;
-    for (const Shower& shower : showers) {
-        if (!IsActive(shower, day)) {
-            continue;
-        }
-        const Eigen::Vector3d radiant = UnitVector(RadiantAtLongitude(shower, solarLongitude));
-        if (!LiesBehindStart(trail, radiant)) {
-            continue;
-        }
-        const double miss = MissAngle(trail, radiant);
-        // The IMO measures a meteor's radiant distance from its beginning point.
-        const double distance =
-            std::atan2(radiant.cross(trail.Start).norm(), radiant.dot(trail.Start)) / Degree;
-        if (miss <= EffectiveRadiantDiameter(distance) / 2.0 &&
-            (best.Match == nullptr || miss < best.Miss)) {
-            best = {&shower, miss};
-        }
-    }
-    return best;
+    return Associate(trail, ActiveRadiants(day, solarLongitude, showers));
 }
 
 }  // namespace trailvane

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "analysis/Calibration.h"
@@ -77,10 +79,35 @@ struct Association {
     double Miss = 0.0;              // degrees between the backward extension and the radiant
 };
 
-// The shower active on the day whose radiant, at the Sun's longitude of the date, lies behind the
-// trail's start, within half the effective diameter (at the start's distance from the radiant) of
-// its great circle; the smallest miss wins.
-// Sporadic when none does. The longitude is passed in because a night's meteors share few dates.
+// A shower active on a date, with its radiant moved to that date.
+struct ActiveRadiant {
+    const Shower* Source = nullptr;
+    Eigen::Vector3d Direction;  // unit vector, J2000
+};
+
+// The showers of the table active on the day, with their radiants at the Sun's longitude.
+std::vector<ActiveRadiant> ActiveRadiants(DayMonth day, std::optional<double> solarLongitude,
+                                          const ShowerTable& showers);
+
+// The active radiants of each calendar date met, each date worked out once: a night's meteors
+// share few dates. Keeps a reference to the table.
+class RadiantsByDate {
+public:
+    explicit RadiantsByDate(const ShowerTable& showers) : m_showers(showers) {}
+    // Valid until the next call.
+    std::span<const ActiveRadiant> On(int year, int month, int day);
+
+private:
+    const ShowerTable& m_showers;
+    std::map<std::tuple<int, int, int>, std::vector<ActiveRadiant>> m_known;
+};
+
+// Among the active radiants, the one that lies behind the trail's start, within half the effective
+// diameter (at the start's distance from the radiant) of its great circle; the smallest miss wins.
+// Sporadic when none does.
+Association Associate(const SkyTrail& trail, std::span<const ActiveRadiant> radiants);
+
+// The same for the showers of the table active on the day, at the Sun's longitude of the date.
 Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
                       const ShowerTable& showers);
 
