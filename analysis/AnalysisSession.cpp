@@ -130,8 +130,8 @@ const AnalysisResult& AnalysisSession::Recompute() {
     result.Calibration = m_calibration.value_or(NominalCalibration(m_size));
     const ShowerTable& showers = result.Calibrated ? m_showers : NoShowers;
 
-    // The trail on the sky and its association, for a row made without a solution.
-    const auto addRow = [&](std::size_t index, const Shower* match, double miss) {
+    const auto addRow = [&](std::size_t index, const Shower* match, double miss,
+                            const SkyTrail& trail) {
         const MeteorRecord& record = m_records[index];
         MeteorRow row;
         row.Slot = m_slots[index];
@@ -141,7 +141,6 @@ const AnalysisResult& AnalysisSession::Recompute() {
             row.Miss = miss;
         }
         if (result.Calibrated) {
-            const SkyTrail trail = TrailOnSky(record, result.Calibration, m_size);
             row.Length = Degrees(trail.Start, trail.End);
         }
         result.Rows.push_back(row);
@@ -155,7 +154,8 @@ const AnalysisResult& AnalysisSession::Recompute() {
             AnalyseNight(m_records, result.Calibration, m_size, std::nullopt, showers);
         for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
             const MeteorVerdict& verdict = night.Meteors[i];
-            addRow(static_cast<std::size_t>(verdict.Slot - 1), verdict.Match, verdict.Miss);
+            addRow(static_cast<std::size_t>(verdict.Slot - 1), verdict.Match, verdict.Miss,
+                   verdict.Trail);
             result.Rows.back().Member = night.Radiant.Weights.at(i) >= 0.5;
         }
         result.ZeroLength = night.ZeroLength;
@@ -175,9 +175,10 @@ const AnalysisResult& AnalysisSession::Recompute() {
                 ++result.ZeroLength;
                 continue;
             }
-            const Association association = Associate(TrailOnSky(r, result.Calibration, m_size),
-                                                      radiants.On(r.Year, r.Month, r.Day));
-            addRow(i, association.Match, association.Miss);
+            // The trail on the sky and its association, for a row made without a solution.
+            const SkyTrail trail = TrailOnSky(r, result.Calibration, m_size);
+            const Association association = Associate(trail, radiants.On(r.Year, r.Month, r.Day));
+            addRow(i, association.Match, association.Miss, trail);
         }
     }
     if (result.Calibrated) {

@@ -53,7 +53,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         const Association association =
             Associate(trails.back(), radiants.On(record.Year, record.Month, record.Day));
         night.Meteors.push_back(
-            {static_cast<int>(i) + 1, record, association.Match, association.Miss});
+            {static_cast<int>(i) + 1, record, association.Match, association.Miss, trails.back()});
     }
     night.Radiant = SolveRadiant(trails);
 

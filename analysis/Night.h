@@ -26,6 +26,7 @@ struct MeteorVerdict {
     MeteorRecord Record;
     const Shower* Match = nullptr;  // null for a sporadic meteor
     double Miss = 0.0;              // degrees; meaningful only with a match
+    SkyTrail Trail;                 // the trail on the sky through the calibration
 };
 
 // The radiant of a night's trails and the shower of each meteor.
