@@ -147,9 +147,7 @@ QWidget* AnalysisPage::BuildWorkArea() {
     SideTabs = new QTabWidget(side);
     Table = new QTableView(SideTabs);
     m_model = new MeteorTableModel(this);
-    m_sorted = new QSortFilterProxyModel(this);
-    m_sorted->setSourceModel(m_model);
-    m_sorted->setSortRole(Qt::UserRole);
+    m_sorted = new MeteorSortModel(m_model, this);
     Table->setModel(m_sorted);
     Table->setSortingEnabled(true);
     Table->sortByColumn(MeteorTableModel::Slot, Qt::AscendingOrder);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis_ui/MeteorTableModel.h"
 
+#include <optional>
+#include <tuple>
+#include <utility>
+
 #include "analysis_ui/AnalysisTexts.h"
 #include "analysis_ui/NightPainter.h"
 
@@ -63,21 +67,6 @@ QVariant MeteorTableModel::data(const QModelIndex& index, int role) const {
                 default:
                     return {};
             }
-        case Qt::UserRole:
-            switch (index.column()) {
-                case Slot:
-                    return row.Slot;
-                case Date:
-                    return (static_cast<qint64>(r.Year) * 100 + r.Month) * 100 + r.Day;
-                case ShowerColumn:
-                    return QString::fromStdString(ShowerCodeText(row, calibrated));
-                case Miss:
-                    return row.Miss.value_or(1e9);
-                case Length:
-                    return row.Length.value_or(1e9);
-                default:
-                    return {};
-            }
         case Qt::DecorationRole:
             if (index.column() == ShowerColumn) {
                 return TrailColour(*m_result, m_colours, row);
@@ -95,6 +84,38 @@ QVariant MeteorTableModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+bool MeteorTableModel::Less(int left, int right, int column) const {
+    const MeteorRow& a = m_result->Rows.at(static_cast<std::size_t>(left));
+    const MeteorRow& b = m_result->Rows.at(static_cast<std::size_t>(right));
+    const auto date = [](const MeteorRecord& r) { return std::tuple(r.Year, r.Month, r.Day); };
+    // A meteor without the value sorts after every meteor with one.
+    const auto value = [](const std::optional<double>& v) {
+        return std::pair(!v.has_value(), v.value_or(0.0));
+    };
+    switch (column) {
+        case Date:
+            return date(a.Record) < date(b.Record);
+        case ShowerColumn:
+            return ShowerCodeText(a, m_result->Calibrated) <
+                   ShowerCodeText(b, m_result->Calibrated);
+        case Miss:
+            return value(a.Miss) < value(b.Miss);
+        case Length:
+            return value(a.Length) < value(b.Length);
+        default:
+            return a.Slot < b.Slot;
+    }
+}
+
+MeteorSortModel::MeteorSortModel(MeteorTableModel* source, QObject* parent)
+    : QSortFilterProxyModel(parent), m_source(source) {
+    setSourceModel(source);
+}
+
+bool MeteorSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    return m_source->Less(left.row(), right.row(), left.column());
 }
 
 QVariant MeteorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QSortFilterProxyModel>
 #include <map>
 
 #include "analysis/AnalysisSession.h"
@@ -10,7 +11,7 @@
 namespace trailvane {
 
 // The analysis page's table of meteors over the rows of a result: slot, date, shower, miss and
-// length. Qt::UserRole gives each cell's sort key.
+// length.
 class MeteorTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -27,9 +28,28 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Whether row `left` comes before row `right` in the column's ascending order: by number,
+    // date, shower code, and meteors without a miss or length after all others.
+    bool Less(int left, int right, int column) const;
+
 private:
     const AnalysisResult* m_result = nullptr;
     std::map<const Shower*, QColor> m_colours;
+};
+
+// Sorts the meteor table by comparing its rows' values directly rather than through QVariant: a
+// table of 1024 meteors is sorted again at every recomputation.
+class MeteorSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    MeteorSortModel(MeteorTableModel* source, QObject* parent);
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    const MeteorTableModel* m_source;
 };
 
 }  // namespace trailvane

@@ -19,12 +19,14 @@
 #include <QtTest>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/NightGeometry.h"
 #include "analysis_ui/AnalysisPage.h"
 #include "analysis_ui/ChartView.h"
+#include "analysis_ui/MeteorTableModel.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/DataFile.h"
 #include "platform/TTrackBar.h"
@@ -418,6 +420,50 @@ private slots:
         // A click on empty sky clears it.
         QTest::mouseClick(p.page.Chart->viewport(), Qt::LeftButton, {}, QPoint(2, 470));
         QCOMPARE(p.page.SelectedSlot(), 0);
+    }
+
+    void tableSortsByEachColumn() {
+        Page p;
+        QVERIFY(p.Start(true));
+        QAbstractItemModel* const view = p.page.Table->model();
+        const auto text = [view](int row, int column) {
+            return view->index(row, column).data().toString();
+        };
+        const auto number = [&text](int row, int column) {
+            return text(row, column).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        };
+        // Days before months before years: "13.08.2025" after "31.07.2025".
+        const auto date = [&text](int row) {
+            const QStringList parts = text(row, MeteorTableModel::Date).split(QLatin1Char('.'));
+            return std::tuple(parts.value(2).toInt(), parts.value(1).toInt(),
+                              parts.value(0).toInt());
+        };
+        const int rows = view->rowCount();
+        QVERIFY(rows > 2);
+        p.page.Table->sortByColumn(MeteorTableModel::Slot, Qt::DescendingOrder);
+        for (int row = 1; row < rows; ++row) {
+            QVERIFY(number(row - 1, MeteorTableModel::Slot) > number(row, MeteorTableModel::Slot));
+        }
+        p.page.Table->sortByColumn(MeteorTableModel::Date, Qt::AscendingOrder);
+        for (int row = 1; row < rows; ++row) {
+            QVERIFY(date(row - 1) <= date(row));
+        }
+        p.page.Table->sortByColumn(MeteorTableModel::ShowerColumn, Qt::AscendingOrder);
+        for (int row = 1; row < rows; ++row) {
+            QVERIFY(text(row - 1, MeteorTableModel::ShowerColumn) <=
+                    text(row, MeteorTableModel::ShowerColumn));
+        }
+        // Sporadic meteors have no miss and come after every shower meteor.
+        p.page.Table->sortByColumn(MeteorTableModel::Miss, Qt::AscendingOrder);
+        bool sporadic = false;
+        for (int row = 0; row < rows; ++row) {
+            const bool none = text(row, MeteorTableModel::Miss) == QStringLiteral("—");
+            QVERIFY(!sporadic || none);
+            QVERIFY(none || row == 0 || sporadic ||
+                    number(row - 1, MeteorTableModel::Miss) <= number(row, MeteorTableModel::Miss));
+            sporadic = none;
+        }
+        QVERIFY(sporadic);
     }
 
     void figureAndTableAreWrittenAndReadBack() {
