@@ -123,6 +123,24 @@ CalibrationFit AnalysisSession::FitStars() const {
     return FitCalibration(m_stars, m_size);
 }
 
+SkyTrail AnalysisSession::KnownTrail(std::size_t index, const ChartCalibration& calibration) {
+    if (!(calibration == m_knownCalibration) || !(m_size == m_knownSize)) {
+        m_knownTrails.clear();
+        m_knownCalibration = calibration;
+        m_knownSize = m_size;
+    }
+    const MeteorRecord& record = m_records[index];
+    const auto slot = static_cast<std::size_t>(m_slots[index] - 1);
+    if (m_knownTrails.size() <= slot) {
+        m_knownTrails.resize(slot + 1);
+    }
+    std::optional<KnownSkyTrail>& known = m_knownTrails[slot];
+    if (!known || !(known->Record == record)) {
+        known = KnownSkyTrail{record, TrailOnSky(record, calibration, m_size)};
+    }
+    return known->Trail;
+}
+
 const AnalysisResult& AnalysisSession::Recompute() {
     AnalysisResult result;
     result.Size = m_size;
@@ -150,8 +168,10 @@ const AnalysisResult& AnalysisSession::Recompute() {
         if (m_records.empty()) {
             throw RadiantError(std::string(texts::NoTrailsInRange));
         }
-        const NightAnalysis night =
-            AnalyseNight(m_records, result.Calibration, m_size, std::nullopt, showers);
+        // A slider step changes which trails are in range, not where they lie on the sky.
+        const NightAnalysis night = AnalyseNight(
+            m_records, [&](std::size_t index) { return KnownTrail(index, result.Calibration); },
+            result.Calibration, m_size, std::nullopt, showers);
         for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
             const MeteorVerdict& verdict = night.Meteors[i];
             addRow(static_cast<std::size_t>(verdict.Slot - 1), verdict.Match, verdict.Miss,
@@ -176,7 +196,7 @@ const AnalysisResult& AnalysisSession::Recompute() {
                 continue;
             }
             // The trail on the sky and its association, for a row made without a solution.
-            const SkyTrail trail = TrailOnSky(r, result.Calibration, m_size);
+            const SkyTrail trail = KnownTrail(i, result.Calibration);
             const Association association = Associate(trail, radiants.On(r.Year, r.Month, r.Day));
             addRow(i, association.Match, association.Miss, trail);
         }

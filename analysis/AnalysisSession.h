@@ -108,6 +108,18 @@ private:
     std::vector<MeteorRecord> m_records;  // in range
     std::vector<int> m_slots;             // each record's slot in the file
     AnalysisResult m_result;
+
+    // The trail on the sky of the record at this index of the records in range, kept from one
+    // recomputation to the next while the record, the calibration and the chart's size stay.
+    SkyTrail KnownTrail(std::size_t index, const ChartCalibration& calibration);
+
+    struct KnownSkyTrail {
+        MeteorRecord Record;
+        SkyTrail Trail;
+    };
+    std::vector<std::optional<KnownSkyTrail>> m_knownTrails;  // by slot, counted from 0
+    ChartCalibration m_knownCalibration;                      // the trails' calibration
+    ChartSize m_knownSize;                                    // and chart size
 };
 
 }  // namespace trailvane

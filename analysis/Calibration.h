@@ -12,18 +12,24 @@ namespace trailvane {
 struct ChartPoint {
     double X = 0.0;
     double Y = 0.0;
+
+    bool operator==(const ChartPoint&) const = default;
 };
 
 // A place on the sky, J2000, in degrees.
 struct SkyPoint {
     double Ra = 0.0;
     double Dec = 0.0;
+
+    bool operator==(const SkyPoint&) const = default;
 };
 
 // The width and height of a chart picture in pixels.
 struct ChartSize {
     int Width = 0;
     int Height = 0;
+
+    bool operator==(const ChartSize&) const = default;
 };
 
 // The gnomonic projection of a chart.
@@ -36,6 +42,8 @@ struct ChartCalibration {
 
     // The pixel of the tangent point: CentrePixel, or the middle of a chart of this size.
     ChartPoint TangentPixel(const ChartSize& size) const;
+
+    bool operator==(const ChartCalibration&) const = default;
 };
 
 // Pixel to sky. Throws CalibrationError when the calibration's scale is not positive.

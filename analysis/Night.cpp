@@ -37,6 +37,15 @@ SkyTrail TrailOnSky(const MeteorRecord& record, const ChartCalibration& calibrat
 NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const ChartCalibration& calibration, const ChartSize& size,
                            const std::optional<DayWindow>& window, const ShowerTable& showers) {
+    return AnalyseNight(
+        records, [&](std::size_t index) { return TrailOnSky(records[index], calibration, size); },
+        calibration, size, window, showers);
+}
+
+NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
+                           const std::function<SkyTrail(std::size_t)>& trailOf,
+                           const ChartCalibration& calibration, const ChartSize& size,
+                           const std::optional<DayWindow>& window, const ShowerTable& showers) {
     NightAnalysis night;
     std::vector<SkyTrail> trails;
     RadiantsByDate radiants(showers);
@@ -49,7 +58,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
             ++night.ZeroLength;
             continue;
         }
-        trails.push_back(TrailOnSky(record, calibration, size));
+        trails.push_back(trailOf(i));
         const Association association =
             Associate(trails.back(), radiants.On(record.Year, record.Month, record.Day));
         night.Meteors.push_back(

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +48,13 @@ SkyTrail TrailOnSky(const MeteorRecord& record, const ChartCalibration& calibrat
 // when they lie on one line, when they are parallel on the chart (the radiant 90° from its
 // centre), or when they converge ahead of their ends instead of behind their starts.
 NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
+                           const ChartCalibration& calibration, const ChartSize& size,
+                           const std::optional<DayWindow>& window, const ShowerTable& showers);
+
+// The same with each record's trail on the sky through the calibration given by trailOf(index),
+// for a caller that keeps them; asked only for the records analysed.
+NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
+                           const std::function<SkyTrail(std::size_t)>& trailOf,
                            const ChartCalibration& calibration, const ChartSize& size,
                            const std::optional<DayWindow>& window, const ShowerTable& showers);
 

@@ -6,17 +6,18 @@
 #include <erfam.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisSession.h"
 #include "analysis/NightGeometry.h"
 #include "analysis/NightTable.h"
 #include "model/DataFile.h"
+#include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
@@ -230,6 +231,40 @@ TEST_F(AnalysisSessionTest, KeepsTheSlotsOfTheTrailsInRange) {
     EXPECT_EQ(static_cast<long>(result.Rows.size()) + result.ZeroLength, inRange);
     EXPECT_FALSE(result.ErrorOutline.empty());
     EXPECT_FALSE(result.ActiveShowers.empty());
+}
+
+TEST_F(AnalysisSessionTest, LaterRecomputationsMatchAFreshSession) {
+    WriteCalibration(CalibrationPathFor(chart), SampleCalibration());
+    session.SetChart(chart, SampleSize);
+    session.SetTrails(records, Aug11To13);
+    session.Recompute();
+    // What the first recomputation worked out must not outlive a new calibration, a changed
+    // record or a wider range.
+    ChartCalibration turned = SampleCalibration();
+    turned.Rotation = 10.0;
+    session.ApplyCalibration(turned);
+    const auto all = [](const MeteorRecord&) { return true; };
+    session.SetTrails(records, all);
+    session.Recompute();
+    const auto firstInRange = std::find_if(records.begin(), records.end(), Aug11To13);
+    ASSERT_NE(firstInRange, records.end());
+    firstInRange->EndX += 15;
+    session.SetTrails(records, all);
+    const AnalysisResult& later = session.Recompute();
+
+    AnalysisSession fresh;
+    fresh.SetChart(chart, SampleSize);
+    fresh.SetTrails(records, all);
+    const AnalysisResult& expected = fresh.Recompute();
+    ASSERT_TRUE(later.Radiant.has_value() && expected.Radiant.has_value());
+    EXPECT_EQ(later.Radiant->Sky, expected.Radiant->Sky);
+    ASSERT_EQ(later.Rows.size(), expected.Rows.size());
+    for (std::size_t i = 0; i < later.Rows.size(); ++i) {
+        EXPECT_EQ(later.Rows[i].Slot, expected.Rows[i].Slot);
+        EXPECT_EQ(later.Rows[i].Match, expected.Rows[i].Match) << later.Rows[i].Slot;
+        EXPECT_EQ(later.Rows[i].Miss, expected.Rows[i].Miss) << later.Rows[i].Slot;
+        EXPECT_EQ(later.Rows[i].Length, expected.Rows[i].Length) << later.Rows[i].Slot;
+    }
 }
 
 TEST_F(AnalysisSessionTest, WithoutACalibrationOnlyTheConvergencePixel) {
