@@ -123,12 +123,15 @@ CalibrationFit AnalysisSession::FitStars() const {
     return FitCalibration(m_stars, m_size);
 }
 
-SkyTrail AnalysisSession::KnownTrail(std::size_t index, const ChartCalibration& calibration) {
+void AnalysisSession::KeepTrailsOnlyFor(const ChartCalibration& calibration) {
     if (!(calibration == m_knownCalibration) || !(m_size == m_knownSize)) {
         m_knownTrails.clear();
         m_knownCalibration = calibration;
         m_knownSize = m_size;
     }
+}
+
+SkyTrail AnalysisSession::KnownTrail(std::size_t index) {
     const MeteorRecord& record = m_records[index];
     const auto slot = static_cast<std::size_t>(m_slots[index] - 1);
     if (m_knownTrails.size() <= slot) {
@@ -136,7 +139,7 @@ SkyTrail AnalysisSession::KnownTrail(std::size_t index, const ChartCalibration& 
     }
     std::optional<KnownSkyTrail>& known = m_knownTrails[slot];
     if (!known || !(known->Record == record)) {
-        known = KnownSkyTrail{record, TrailOnSky(record, calibration, m_size)};
+        known = KnownSkyTrail{record, TrailOnSky(record, m_knownCalibration, m_knownSize)};
     }
     return known->Trail;
 }
@@ -147,6 +150,7 @@ const AnalysisResult& AnalysisSession::Recompute() {
     result.Calibrated = m_calibration.has_value();
     result.Calibration = m_calibration.value_or(NominalCalibration(m_size));
     const ShowerTable& showers = result.Calibrated ? m_showers : NoShowers;
+    KeepTrailsOnlyFor(result.Calibration);
 
     const auto addRow = [&](std::size_t index, const Shower* match, double miss,
                             const SkyTrail& trail) {
@@ -170,8 +174,8 @@ const AnalysisResult& AnalysisSession::Recompute() {
         }
         // A slider step changes which trails are in range, not where they lie on the sky.
         const NightAnalysis night = AnalyseNight(
-            m_records, [&](std::size_t index) { return KnownTrail(index, result.Calibration); },
-            result.Calibration, m_size, std::nullopt, showers);
+            m_records, [&](std::size_t index) { return KnownTrail(index); }, result.Calibration,
+            m_size, std::nullopt, showers);
         for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
             const MeteorVerdict& verdict = night.Meteors[i];
             addRow(static_cast<std::size_t>(verdict.Slot - 1), verdict.Match, verdict.Miss,
@@ -196,7 +200,7 @@ const AnalysisResult& AnalysisSession::Recompute() {
                 continue;
             }
             // The trail on the sky and its association, for a row made without a solution.
-            const SkyTrail trail = KnownTrail(i, result.Calibration);
+            const SkyTrail trail = KnownTrail(i);
             const Association association = Associate(trail, radiants.On(r.Year, r.Month, r.Day));
             addRow(i, association.Match, association.Miss, trail);
         }

@@ -109,9 +109,11 @@ private:
     std::vector<int> m_slots;             // each record's slot in the file
     AnalysisResult m_result;
 
+    // Forgets the trails kept unless they were worked out with this calibration and chart size.
+    void KeepTrailsOnlyFor(const ChartCalibration& calibration);
     // The trail on the sky of the record at this index of the records in range, kept from one
     // recomputation to the next while the record, the calibration and the chart's size stay.
-    SkyTrail KnownTrail(std::size_t index, const ChartCalibration& calibration);
+    SkyTrail KnownTrail(std::size_t index);
 
     struct KnownSkyTrail {
         MeteorRecord Record;

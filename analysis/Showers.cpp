@@ -291,9 +291,4 @@ Association Associate(const SkyTrail& trail, std::span<const ActiveRadiant> radi
     return best;
 }
 
-Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
-                      const ShowerTable& showers) {
-    return Associate(trail, ActiveRadiants(day, solarLongitude, showers));
-}
-
 }  // namespace trailvane

@@ -107,8 +107,4 @@ private:
 // Sporadic when none does.
 Association Associate(const SkyTrail& trail, std::span<const ActiveRadiant> radiants);
 
-// The same for the showers of the table active on the day, at the Sun's longitude of the date.
-Association Associate(const SkyTrail& trail, DayMonth day, std::optional<double> solarLongitude,
-                      const ShowerTable& showers);
-
 }  // namespace trailvane

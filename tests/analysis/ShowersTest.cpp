@@ -185,8 +185,10 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
             const MeteorRecord& record = meteor.Record;
             const SkyTrail trail = TrailOnSky(record, plan.Calibration, plan.Size);
             const bool labelled =
-                Associate(trail, {record.Day, record.Month},
-                          SolarLongitude(record.Year, record.Month, record.Day), onlyPerseids)
+                Associate(trail,
+                          ActiveRadiants({record.Day, record.Month},
+                                         SolarLongitude(record.Year, record.Month, record.Day),
+                                         onlyPerseids))
                     .Match != nullptr;
             if (meteor.FromShower) {
                 ++showerTotal;
@@ -223,7 +225,8 @@ TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
     };
     const SkyTrail away{along(20.0), along(28.0)};
     const auto onDate = [&](const SkyTrail& trail, int month, int day) {
-        return Associate(trail, {day, month}, SolarLongitude(2025, month, day), table);
+        return Associate(trail,
+                         ActiveRadiants({day, month}, SolarLongitude(2025, month, day), table));
     };
     const Association match = onDate(away, 8, 12);
     ASSERT_NE(match.Match, nullptr);
