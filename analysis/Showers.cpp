@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -20,15 +22,17 @@ namespace trailvane {
 
 namespace detail {
 extern const std::string_view ShowerText;
+extern const std::string_view RadiantText;
 }  // namespace detail
 
 namespace {
 
 constexpr double Degree = ERFA_DD2R;
-// The Sun's mean motion in ecliptic longitude, degrees a day.
-constexpr double SunDegreesPerDay = 360.0 / 365.2422;
 
 constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// The year whose dates place the radiant positions on the Sun's longitude.
+constexpr int TrackYear = 2025;
 
 // The rotation from ICRS to the mean ecliptic and equinox of J2000, made once.
 const Eigen::Matrix3d& EclipticJ2000() {
@@ -57,6 +61,99 @@ std::string_view Trim(std::string_view text) {
     }
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// An angle in degrees brought into 0..360.
+double Turn(double degrees) {
+    double wrapped = std::fmod(degrees, 360.0);
+    if (wrapped < 0.0) {
+        wrapped += 360.0;
+    }
+    return wrapped >= 360.0 ? 0.0 : wrapped;
+}
+
+// The fields of one line of a table, with the line's number.
+struct TableLine {
+    int Number = 0;
+    std::vector<std::string> Fields;
+};
+
+// The lines of a table that hold anything but a comment ("#" to the line's end), split at "|" and
+// trimmed.
+std::vector<TableLine> TableLines(std::string_view text) {
+    std::vector<TableLine> lines;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNumber;
+        if (const auto hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        line = Trim(line);
+        if (line.empty()) {
+            continue;
+        }
+        TableLine fields{lineNumber, {}};
+        while (true) {
+            const auto bar = line.find('|');
+            fields.Fields.emplace_back(Trim(line.substr(0, bar)));
+            if (bar == std::string_view::npos) {
+                break;
+            }
+            line = line.substr(bar + 1);
+        }
+        lines.push_back(std::move(fields));
+    }
+    return lines;
+}
+
+// A day.month field; with `dayZero` the day 0 stands for the last day of the month before.
+std::optional<DayMonth> ReadDayMonth(const std::string& field, bool dayZero) {
+    const auto dot = field.find('.');
+    const std::optional<double> day = ParseNumber(field.substr(0, dot));
+    const std::optional<double> month =
+        dot == std::string::npos ? std::nullopt : ParseNumber(field.substr(dot + 1));
+    if (!day || !month || *month < 1 || *month > 12 || *day < (dayZero ? 0 : 1) ||
+        *day > DaysInMonth[static_cast<std::size_t>(*month) - 1] || *day != std::floor(*day) ||
+        *month != std::floor(*month)) {
+        return std::nullopt;
+    }
+    return DayMonth{static_cast<int>(*day), static_cast<int>(*month)};
+}
+
+// The Sun's longitude on a position's date of the track year; day 0 is the day before the 1st.
+std::optional<double> TrackLongitude(DayMonth date) {
+    if (date.Day != 0) {
+        return SolarLongitude(TrackYear, date.Month, date.Day);
+    }
+    if (date.Month == 1) {
+        return SolarLongitude(TrackYear - 1, 12, 31);
+    }
+    const int before = date.Month - 1;
+    const bool leap = (TrackYear % 4 == 0 && TrackYear % 100 != 0) || TrackYear % 400 == 0;
+    const int last = before == 2 && !leap ? 28 : DaysInMonth[static_cast<std::size_t>(before) - 1];
+    return SolarLongitude(TrackYear, before, last);
+}
+
+// Puts a shower's positions in the order of its activity: by longitude, starting after the widest
+// gap between one position and the next, so that a track across the new year stays whole.
+void OrderTrack(std::vector<TrackPoint>& track) {
+    if (track.size() < 2) {
+        return;
+    }
+    std::sort(track.begin(), track.end(),
+              [](const TrackPoint& a, const TrackPoint& b) { return a.Longitude < b.Longitude; });
+    std::size_t start = 0;
+    double widest = track.front().Longitude + 360.0 - track.back().Longitude;
+    for (std::size_t i = 1; i < track.size(); ++i) {
+        if (const double gap = track[i].Longitude - track[i - 1].Longitude; gap > widest) {
+            widest = gap;
+            start = i;
+        }
+    }
+    std::rotate(track.begin(), track.begin() + static_cast<std::ptrdiff_t>(start), track.end());
 }
 
 Eigen::Vector3d UnitVector(SkyPoint sky) {
@@ -96,38 +193,22 @@ std::string_view BuiltInShowerText() {
     return detail::ShowerText;
 }
 
+std::string_view BuiltInRadiantText() {
+    return detail::RadiantText;
+}
+
 const ShowerTable& BuiltInShowers() {
-    static const ShowerTable table = ParseShowerTable(BuiltInShowerText());
+    static const ShowerTable table = ParseShowerTable(BuiltInShowerText(), BuiltInRadiantText());
     return table;
 }
 
 ShowerTable ParseShowerTable(std::string_view text) {
     ShowerTable table;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNumber;
+    for (const TableLine& line : TableLines(text)) {
+        const std::vector<std::string>& fields = line.Fields;
         const auto fail = [&](const std::string& why) {
-            return ShowerTableError(texts::ShowerTableLine(lineNumber, why));
+            return ShowerTableError(texts::ShowerTableLine(line.Number, why));
         };
-        if (const auto hash = line.find('#'); hash != std::string_view::npos) {
-            line = line.substr(0, hash);
-        }
-        line = Trim(line);
-        if (line.empty()) {
-            continue;
-        }
-        std::vector<std::string> fields;
-        while (true) {
-            const auto bar = line.find('|');
-            fields.emplace_back(Trim(line.substr(0, bar)));
-            if (bar == std::string_view::npos) {
-                break;
-            }
-            line = line.substr(bar + 1);
-        }
         if (fields.size() != 13) {
             throw fail(texts::FieldCount(fields.size()));
         }
@@ -139,17 +220,11 @@ ShowerTable ParseShowerTable(std::string_view text) {
             return *value;
         };
         const auto date = [&](std::size_t at) {
-            const std::string& field = fields[at];
-            const auto dot = field.find('.');
-            const std::optional<double> day = ParseNumber(field.substr(0, dot));
-            const std::optional<double> month =
-                dot == std::string::npos ? std::nullopt : ParseNumber(field.substr(dot + 1));
-            if (!day || !month || *month < 1 || *month > 12 || *day < 1 ||
-                *day > DaysInMonth[static_cast<std::size_t>(*month) - 1] ||
-                *day != std::floor(*day) || *month != std::floor(*month)) {
-                throw fail(texts::NotADayMonth(field));
+            const std::optional<DayMonth> day = ReadDayMonth(fields[at], false);
+            if (!day) {
+                throw fail(texts::NotADayMonth(fields[at]));
             }
-            return DayMonth{static_cast<int>(*day), static_cast<int>(*month)};
+            return *day;
         };
         Shower shower;
         shower.Code = fields[0];
@@ -167,9 +242,9 @@ ShowerTable ParseShowerTable(std::string_view text) {
         shower.Maximum = date(5);
         shower.MaximumLongitude = number(6);
         shower.Radiant = {number(7), number(8)};
-        shower.DriftRa = number(9);
-        shower.DriftDec = number(10);
-        shower.Speed = number(11);
+        shower.Extent = number(9);
+        shower.Speed = number(10);
+        shower.PopulationIndex = number(11);
         if (fields[12] != "var") {
             const double zhr = number(12);
             if (zhr < 0 || zhr > 100000 || zhr != std::floor(zhr)) {
@@ -180,7 +255,61 @@ ShowerTable ParseShowerTable(std::string_view text) {
         if (std::abs(shower.Radiant.Dec) > 90.0) {
             throw fail(std::string(texts::RadiantDecOutOfRange));
         }
+        if (!(shower.Extent >= 0.0 && shower.Extent <= 90.0)) {
+            throw fail(std::string(texts::ExtentOutOfRange));
+        }
         table.push_back(std::move(shower));
+    }
+    return table;
+}
+
+ShowerTable ParseShowerTable(std::string_view text, std::string_view positions) {
+    ShowerTable table = ParseShowerTable(text);
+    std::map<std::string, std::size_t, std::less<>> byCode;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        byCode.emplace(table[i].Code, i);
+    }
+    std::set<std::tuple<std::size_t, int, int>> dates;
+    for (const TableLine& line : TableLines(positions)) {
+        const std::vector<std::string>& fields = line.Fields;
+        const auto fail = [&](std::string_view why) {
+            return ShowerTableError(texts::RadiantTableLine(line.Number, why));
+        };
+        if (fields.size() != 4) {
+            throw fail(texts::RadiantFieldCount);
+        }
+        const auto shower = byCode.find(fields[0]);
+        if (shower == byCode.end()) {
+            throw fail(texts::UnknownShowerCode);
+        }
+        const std::optional<DayMonth> date = ReadDayMonth(fields[1], true);
+        if (!date) {
+            throw fail(texts::NotADayMonth(fields[1]));
+        }
+        const auto number = [&](std::size_t at) {
+            const std::optional<double> value = ParseNumber(fields[at]);
+            if (!value) {
+                throw fail(texts::NotANumber(fields[at]));
+            }
+            return *value;
+        };
+        const SkyPoint radiant{number(2), number(3)};
+        if (std::abs(radiant.Dec) > 90.0) {
+            throw fail(texts::RadiantDecOutOfRange);
+        }
+        if (!dates.emplace(shower->second, date->Day, date->Month).second) {
+            throw fail(texts::RepeatedRadiantDate);
+        }
+        // Every day.month that passed the check above is a real date of the track year, except
+        // 29 February, which lies past its end.
+        const std::optional<double> longitude = TrackLongitude(*date);
+        if (!longitude) {
+            throw fail(texts::NotADayMonth(fields[1]));
+        }
+        table[shower->second].Track.push_back({*longitude, {Turn(radiant.Ra), radiant.Dec}});
+    }
+    for (Shower& shower : table) {
+        OrderTrack(shower.Track);
     }
     return table;
 }
@@ -208,14 +337,32 @@ bool IsActive(const Shower& shower, DayMonth day) {
 }
 
 SkyPoint RadiantAtLongitude(const Shower& shower, std::optional<double> longitude) {
-    if (!longitude) {
+    const std::vector<TrackPoint>& track = shower.Track;
+    if (!longitude || track.empty()) {
         return shower.Radiant;
     }
-    const double days =
-        std::remainder(*longitude - shower.MaximumLongitude, 360.0) / SunDegreesPerDay;
-    const double ra = std::fmod(shower.Radiant.Ra + shower.DriftRa * days + 720.0, 360.0);
-    const double dec = std::clamp(shower.Radiant.Dec + shower.DriftDec * days, -90.0, 90.0);
-    return {ra, dec};
+    if (track.size() == 1) {
+        return track.front().Radiant;
+    }
+    // Longitudes counted from the first position rise along the track.
+    const double first = track.front().Longitude;
+    const auto along = [first](const TrackPoint& point) { return Turn(point.Longitude - first); };
+    double at = Turn(*longitude - first);
+    const double last = along(track.back());
+    if (at > last && 360.0 - at < at - last) {
+        at -= 360.0;  // nearer before the first position than after the last
+    }
+    // The pair around the longitude, or the nearest pair beyond either end.
+    const auto next = std::upper_bound(
+        track.begin() + 1, track.end() - 1, at,
+        [&](double value, const TrackPoint& point) { return value < along(point); });
+    const TrackPoint& from = *(next - 1);
+    const TrackPoint& to = *next;
+    const double fraction = (at - along(from)) / (along(to) - along(from));
+    const double ra =
+        from.Radiant.Ra + fraction * std::remainder(to.Radiant.Ra - from.Radiant.Ra, 360.0);
+    const double dec = from.Radiant.Dec + fraction * (to.Radiant.Dec - from.Radiant.Dec);
+    return {Turn(ra), std::clamp(dec, -90.0, 90.0)};
 }
 
 SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day) {

@@ -98,6 +98,18 @@ inline constexpr std::string_view RadiantDecOutOfRange =
     "склонение радианта должно быть от -90 до 90 градусов.";
 // A shower table line that cannot be read; `why` is one of the line faults above.
 std::string ShowerTableLine(int line, std::string_view why);
+// Line faults of the table of radiant positions, besides the number, date and declination above.
+inline constexpr std::string_view RadiantFieldCount =
+    "нужно 4 поля через «|»: код потока, дата, прямое восхождение и склонение.";
+inline constexpr std::string_view UnknownShowerCode = "потока с таким кодом нет в таблице потоков.";
+inline constexpr std::string_view RepeatedRadiantDate =
+    "положение радианта этого потока на эту дату уже дано.";
+inline constexpr std::string_view ExtentOutOfRange =
+    "размер радианта должен быть от 0 до 90 градусов.";
+// A line of the table of radiant positions that cannot be read; `why` is a line fault above.
+inline std::string RadiantTableLine(int line, std::string_view why) {
+    return "Таблица радиантов потоков, строка " + std::to_string(line) + ": " + std::string(why);
+}
 
 // The radiant solver.
 std::string TooFewTrails(int usable);

@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The shower table, the Sun's longitude, activity across the new year, and association against
-// synthetic nights whose shower members are known.
+// The shower table against the IMO's 2025 calendar (its Tables 5 and 6, read from their text in
+// tests/fixtures/imo-2025), the radiant's track through the year, the Sun's longitude, activity
+// across the new year, and association against synthetic nights whose shower members are known.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "SyntheticNight.h"
 #include "analysis/AnalysisErrors.h"
@@ -29,30 +40,214 @@ const Shower& Find(const std::string& code) {
     throw std::runtime_error("no shower " + code);
 }
 
+// --- The calendar's text ---------------------------------------------------------------------
+
+std::string CalendarText(const char* name) {
+    std::ifstream in(std::filesystem::path(TRAILVANE_FIXTURES_DIR) / "imo-2025" / name,
+                     std::ios::binary);
+    if (!in) {
+        throw std::runtime_error(std::string("no fixture ") + name);
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+int MonthNumber(std::string_view name) {
+    static const std::vector<std::string_view> names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (name == names[i]) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+// Table 5's rows by the code in parentheses: the fields after the code, with the degree signs
+// gone, "283 ◦. 15" read as 283.15, the minus sign as "-", and dashes and brackets as spaces.
+std::map<std::string, std::vector<std::string>> Table5Rows() {
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const std::string& line : Lines(CalendarText("table5-working-list.txt"))) {
+        const auto close = line.find(')');
+        if (line.starts_with('#') || close == std::string::npos || close < 3) {
+            continue;
+        }
+        const std::string code = line.substr(close - 3, 3);
+        std::string rest = line.substr(close + 1);
+        ReplaceAll(rest, " ◦. ", ".");
+        ReplaceAll(rest, "◦", "");
+        ReplaceAll(rest, "−", "-");
+        ReplaceAll(rest, "–", " ");
+        for (const char* mark : {"(", ")", ","}) {
+            ReplaceAll(rest, mark, " ");
+        }
+        std::istringstream words(rest);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;) {
+            fields.push_back(word);
+        }
+        rows[code] = fields;
+    }
+    return rows;
+}
+
+// Table 6's position in a column (1 the first after the date) on a date (day 0: "Jan 0"), read
+// from the text: a value is a number followed by a degree sign, and a position's column follows
+// from the character its α starts at.
+std::optional<SkyPoint> Table6(int month, int day, int column) {
+    static const std::vector<std::string> lines =
+        Lines(CalendarText("table6-radiant-positions.txt"));
+    for (const std::string& line : lines) {
+        if (line.size() < 4 || MonthNumber(std::string_view(line).substr(0, 3)) != month) {
+            continue;
+        }
+        std::size_t at = line.find_first_not_of(' ', 3);
+        if (at == std::string::npos || std::stoi(line.substr(at)) != day) {
+            continue;
+        }
+        at = line.find(' ', at);
+        // The values with the character (not byte) each starts at.
+        std::vector<std::pair<int, double>> values;
+        int character = 0;
+        for (std::size_t i = 0; i < at; ++i) {
+            character += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        while (at < line.size()) {
+            const int start = character;
+            std::size_t end = at;
+            double sign = 1.0;
+            if (line[end] == '+') {
+                ++end;
+            } else if (line.compare(end, 3, "−") == 0) {
+                sign = -1.0;
+                end += 3;
+            }
+            const std::size_t digits = end;
+            while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) {
+                ++end;
+            }
+            const std::size_t degree = line.find_first_not_of(' ', end);
+            if (end > digits && degree != std::string::npos && line.compare(degree, 3, "◦") == 0) {
+                values.emplace_back(start, sign * std::stod(line.substr(digits, end - digits)));
+            }
+            const std::size_t next = std::max(end, at + 1);
+            for (std::size_t i = at; i < next; ++i) {
+                character += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 ? 1 : 0;
+            }
+            at = next;
+        }
+        EXPECT_EQ(values.size() % 2, 0u) << line;
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+            if ((values[i].first - 12) / 12 + 1 == column) {
+                return SkyPoint{values[i].second, values[i + 1].second};
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The radiant on a date of 2025 as Table 6 names it: "Jan 0" is 31 December 2024.
+SkyPoint OnTableDate(const Shower& shower, int month, int day) {
+    return day == 0 ? RadiantOnDate(shower, 2024, 12, 31) : RadiantOnDate(shower, 2025, month, day);
+}
+
+// --- The table ---------------------------------------------------------------------------------
+
 TEST(ShowerTable, HoldsTheWorkingListWithUniqueCodesAndItsSource) {
     const ShowerTable& table = BuiltInShowers();
-    EXPECT_GE(table.size(), 30u);
     std::set<std::string> codes;
     for (const Shower& shower : table) {
         EXPECT_TRUE(codes.insert(shower.Code).second) << shower.Code;
         EXPECT_TRUE(IsActive(shower, shower.Maximum)) << shower.Code;
         EXPECT_GE(shower.MaximumLongitude, 0.0);
         EXPECT_LT(shower.MaximumLongitude, 360.0);
+        // A point radiant but for the antihelion source's area.
+        EXPECT_EQ(shower.Extent, shower.Code == "ANT" ? 10.0 : 0.0) << shower.Code;
     }
-    for (const char* code : {"QUA", "LYR", "ETA", "SDA", "PER", "ORI", "LEO", "GEM", "URS"}) {
-        EXPECT_EQ(codes.count(code), 1u) << code;
+    for (const char* gone : {"DLM", "GNO", "PAU"}) {
+        EXPECT_EQ(codes.count(gone), 0u) << gone;
     }
-    const std::string_view text = BuiltInShowerText();
-    EXPECT_NE(text.find("International Meteor Organization"), std::string_view::npos);
-    EXPECT_NE(text.find("2025"), std::string_view::npos);
+    for (const std::string_view text : {BuiltInShowerText(), BuiltInRadiantText()}) {
+        EXPECT_NE(text.find("International Meteor Organization"), std::string_view::npos);
+        EXPECT_NE(text.find("2025 Meteor Shower Calendar, IMO INFO(3.1-24)"),
+                  std::string_view::npos);
+        EXPECT_NE(text.find("J. Rendtel"), std::string_view::npos);
+    }
     EXPECT_EQ(Find("PER").RussianName, "Персеиды");
+    EXPECT_EQ(Find("ANT").RussianName, "Антигелионный источник");
+    EXPECT_EQ(Find("ERI").RussianName, "η-Эриданиды");
+}
+
+TEST(ShowerTable, FollowsTable5OfTheCalendarRowByRow) {
+    const std::map<std::string, std::vector<std::string>> rows = Table5Rows();
+    std::set<std::string> table5Codes;
+    for (const auto& [code, fields] : rows) {
+        table5Codes.insert(code);
+    }
+    std::set<std::string> ourCodes;
+    for (const Shower& shower : BuiltInShowers()) {
+        ourCodes.insert(shower.Code);
+    }
+    EXPECT_EQ(ourCodes, table5Codes);
+    for (const char* code :
+         {"QUA", "PER", "GEM", "STA", "PHO", "COM", "ORI", "ANT", "JPE", "KCG", "PUP", "OCT"}) {
+        EXPECT_EQ(rows.count(code), 1u) << code;
+    }
+    const auto date = [](const std::vector<std::string>& fields, std::size_t at) {
+        return DayMonth{std::stoi(fields[at + 1]), MonthNumber(fields[at])};
+    };
+    for (const auto& [code, fields] : rows) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(fields.size(), 12u);
+        const Shower& shower = Find(code);
+        EXPECT_EQ(shower.ActiveFrom, date(fields, 0));
+        EXPECT_EQ(shower.ActiveTo, date(fields, 2));
+        EXPECT_EQ(shower.Speed, std::stod(fields[9]));
+        EXPECT_EQ(shower.PopulationIndex, std::stod(fields[10]));
+        if (fields[11] == "Var") {
+            EXPECT_FALSE(shower.Zhr.has_value());
+        } else {
+            EXPECT_EQ(shower.Zhr, std::stoi(fields[11]));
+        }
+        if (code == "ANT") {
+            // "March–April, late May, late June" and "see Table 6": no maximum, no one radiant.
+            EXPECT_EQ(fields[4], "March");
+            EXPECT_EQ(fields[6] + fields[7], "seeTable");
+            continue;
+        }
+        EXPECT_EQ(shower.Maximum, date(fields, 4));
+        EXPECT_DOUBLE_EQ(shower.MaximumLongitude, std::stod(fields[6]));
+        EXPECT_EQ(shower.Radiant.Ra, std::stod(fields[7]));
+        EXPECT_EQ(shower.Radiant.Dec, std::stod(fields[8]));
+    }
 }
 
 TEST(ShowerTable, RefusesMalformedLinesNamingThem) {
     const std::string good =
-        "PER | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 48 | +58 | "
-        "+1.4 | +0.2 | 59 | 100\n";
-    EXPECT_EQ(ParseShowerTable("# comment\n\n" + good).size(), 1u);
+        "PER | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 48 | +58 | 0 | 59 | 2.2 | 100\n";
+    const ShowerTable one = ParseShowerTable("# comment\n\n" + good);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].Speed, 59.0);
+    EXPECT_EQ(one[0].PopulationIndex, 2.2);
+    EXPECT_EQ(one[0].Zhr, 100);
+    EXPECT_TRUE(one[0].Track.empty());
     EXPECT_FALSE(ParseShowerTable(good.substr(0, good.rfind('|')) + "| var\n")[0].Zhr.has_value());
     struct Case {
         std::string Text;
@@ -60,11 +255,17 @@ TEST(ShowerTable, RefusesMalformedLinesNamingThem) {
     };
     const std::vector<Case> cases{
         {"# x\nPER | Perseids | Персеиды | 17.7 | 24.8\n", "строка 2: нужно 13 полей"},
-        {"PER | Perseids | Персеиды | 31.6 | 24.8 | 12.8 | 140 | 48 | 58 | 1 | 0 | 59 | 100",
+        {"PER | Perseids | Персеиды | 31.6 | 24.8 | 12.8 | 140 | 48 | 58 | 0 | 59 | 2.2 | 100",
          "«31.6» не является датой"},
-        {"PER | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 4x | 58 | 1 | 0 | 59 | 100",
+        {"PER | Perseids | Персеиды | 0.7 | 24.8 | 12.8 | 140 | 48 | 58 | 0 | 59 | 2.2 | 100",
+         "«0.7» не является датой"},
+        {"PER | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 4x | 58 | 0 | 59 | 2.2 | 100",
          "«4x» не является числом"},
-        {"P\"R | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 48 | 58 | 1 | 0 | 59 | 100",
+        {"PER | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 48 | 58 | 0 | 59 | r | 100",
+         "«r» не является числом"},
+        {"PER | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 48 | 58 | -1 | 59 | 2.2 | 100",
+         "строка 1: размер радианта"},
+        {"P\"R | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 48 | 58 | 0 | 59 | 2.2 | 100",
          "код потока"},
     };
     for (const Case& c : cases) {
@@ -72,10 +273,178 @@ TEST(ShowerTable, RefusesMalformedLinesNamingThem) {
             ParseShowerTable(c.Text);
             ADD_FAILURE() << c.Text;
         } catch (const ShowerTableError& error) {
+            EXPECT_NE(std::string(error.what()).find("Таблица потоков"), std::string::npos);
             EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
         }
     }
 }
+
+TEST(ShowerTable, ReadsRadiantPositionsAndRefusesBadOnesNamingTheLine) {
+    const std::string table =
+        "QUA | Quadrantids | Квадрантиды | 28.12 | 12.1 | 3.1 | 283.15 | 230 | +49 | 0 | 41 | 2.1 "
+        "| "
+        "80\n"
+        "PER | Perseids | Персеиды | 17.7 | 24.8 | 12.8 | 140 | 48 | +58 | 0 | 59 | 2.2 | 100\n";
+    // Given out of order; the track runs across the new year from 30 December.
+    const ShowerTable parsed =
+        ParseShowerTable(table,
+                         "# Positions\nQUA | 5.1 | 231 | +49\n\nQUA | 30.12 | 226 | +50 # comment\n"
+                         "QUA | 0.1 | 228 | +50\nPER | 10.8 | 45 | +57\n");
+    ASSERT_EQ(parsed.size(), 2u);
+    const std::vector<TrackPoint>& quadrantids = parsed[0].Track;
+    ASSERT_EQ(quadrantids.size(), 3u);
+    EXPECT_EQ(quadrantids[0].Radiant.Ra, 226.0);
+    EXPECT_EQ(quadrantids[1].Radiant.Ra, 228.0);
+    EXPECT_EQ(quadrantids[2].Radiant.Ra, 231.0);
+    EXPECT_DOUBLE_EQ(quadrantids[0].Longitude, *SolarLongitude(2025, 12, 30));
+    EXPECT_DOUBLE_EQ(quadrantids[1].Longitude, *SolarLongitude(2024, 12, 31));
+    EXPECT_DOUBLE_EQ(quadrantids[2].Longitude, *SolarLongitude(2025, 1, 5));
+    ASSERT_EQ(parsed[1].Track.size(), 1u);
+
+    struct Case {
+        std::string Positions;
+        const char* Message;
+    };
+    const std::vector<Case> cases{
+        {"PER | 10.8 | 45 | 57\nXYZ | 10.8 | 45 | 57\n", "строка 2: потока с таким кодом нет"},
+        {"PER | 10.8 | 4x | 57\n", "строка 1: «4x» не является числом"},
+        {"# x\nPER | 10.8 | 45 | 5,7\n", "строка 2: «5,7» не является числом"},
+        {"PER | 10.8 | 45\n", "строка 1: нужно 4 поля"},
+        {"PER | 32.8 | 45 | 57\n", "«32.8» не является датой"},
+        {"PER | 29.2 | 45 | 57\n", "«29.2» не является датой"},
+        {"PER | 10.8 | 45 | 95\n", "склонение радианта"},
+        {"PER | 10.8 | 45 | 57\nPER | 10.8 | 46 | 57\n", "строка 2: положение радианта"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseShowerTable(table, c.Positions);
+            ADD_FAILURE() << c.Positions;
+        } catch (const ShowerTableError& error) {
+            EXPECT_NE(std::string(error.what()).find("Таблица радиантов потоков"),
+                      std::string::npos);
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// --- The radiant through the year ---------------------------------------------------------------
+
+TEST(ShowerTrack, PassesThroughTable6OfTheCalendar) {
+    struct Case {
+        const char* Code;
+        int Month;
+        int Day;  // 0 for "Jan 0"
+        int Column;
+        SkyPoint Expected;  // as printed, to be sure the right column is read
+    };
+    const std::vector<Case> cases{
+        {"PER", 8, 10, 2, {45, 57}},   {"GEM", 12, 10, 2, {108, 33}}, {"ORI", 10, 20, 4, {94, 16}},
+        {"ANT", 3, 20, 1, {192, -6}},  {"ANT", 12, 20, 1, {101, 23}}, {"ANT", 1, 0, 1, {112, 21}},
+        {"ANT", 9, 10, 1, {0, 1}},     {"ANT", 12, 5, 1, {85, 23}},   {"QUA", 1, 0, 2, {228, 50}},
+        {"QUA", 12, 30, 2, {226, 50}}, {"COM", 1, 15, 3, {185, 19}},  {"COM", 12, 5, 3, {149, 37}},
+        {"STA", 11, 5, 2, {52, 15}},   {"STA", 9, 20, 2, {18, 5}},    {"NTA", 11, 25, 1, {70, 24}},
+        {"URS", 12, 20, 6, {217, 76}}, {"HYD", 12, 20, 5, {134, 0}},  {"MON", 11, 30, 7, {91, 8}},
+        {"KCG", 8, 5, 6, {281, 45}},   {"KCG", 8, 30, 6, {293, 62}},  {"SDA", 8, 20, 4, {356, -11}},
+        {"JPE", 7, 20, 6, {356, 13}},  {"OCT", 10, 5, 6, {164, 79}},  {"DRA", 10, 10, 7, {262, 54}},
+        {"PHO", 12, 10, 4, {13, -28}}, {"PUP", 11, 30, 6, {130, -44}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Code) + " " + std::to_string(c.Day) + "." +
+                     std::to_string(c.Month));
+        const std::optional<SkyPoint> table = Table6(c.Month, c.Day, c.Column);
+        ASSERT_TRUE(table.has_value());
+        EXPECT_EQ(table->Ra, c.Expected.Ra);
+        EXPECT_EQ(table->Dec, c.Expected.Dec);
+        EXPECT_LT(Separation(OnTableDate(Find(c.Code), c.Month, c.Day), *table), 0.01);
+    }
+}
+
+TEST(ShowerTrack, FollowsTheSunBetweenAndBeyondTheTablesDates) {
+    // 12 August lies two fifths of the way from 10 to 15 August.
+    const Shower& perseids = Find("PER");
+    const SkyPoint august10 = *Table6(8, 10, 2);
+    const SkyPoint august15 = *Table6(8, 15, 2);
+    const SkyPoint august12 = RadiantOnDate(perseids, 2025, 8, 12);
+    EXPECT_GT(august12.Ra, august10.Ra);
+    EXPECT_LT(august12.Ra, august15.Ra);
+    EXPECT_GT(august12.Dec, august10.Dec);
+    EXPECT_LT(august12.Dec, august15.Dec);
+    EXPECT_LT(Separation(august12, {august10.Ra + 0.4 * (august15.Ra - august10.Ra),
+                                    august10.Dec + 0.4 * (august15.Dec - august10.Dec)}),
+              0.5);
+
+    // Before the first and after the last position the radiant goes on along the nearest two.
+    struct Beyond {
+        const char* Code;
+        int Month;
+        int Day;
+        int Column;
+        int NearMonth;  // the nearest position and the one after it (or before it)
+        int NearDay;
+        int OtherMonth;
+        int OtherDay;
+    };
+    const std::vector<Beyond> beyond{{"ORI", 10, 2, 4, 10, 5, 10, 10},
+                                     {"NTA", 12, 10, 1, 11, 30, 11, 25},
+                                     {"GEM", 12, 4, 2, 12, 5, 12, 10},
+                                     {"ANT", 9, 20, 1, 9, 15, 9, 10}};
+    for (const Beyond& b : beyond) {
+        SCOPED_TRACE(b.Code);
+        const SkyPoint near = *Table6(b.NearMonth, b.NearDay, b.Column);
+        const SkyPoint other = *Table6(b.OtherMonth, b.OtherDay, b.Column);
+        const double lNear = *SolarLongitude(2025, b.NearMonth, b.NearDay);
+        const double lOther = *SolarLongitude(2025, b.OtherMonth, b.OtherDay);
+        const double f = (*SolarLongitude(2025, b.Month, b.Day) - lNear) / (lOther - lNear);
+        const SkyPoint expected{near.Ra + f * std::remainder(other.Ra - near.Ra, 360.0),
+                                near.Dec + f * (other.Dec - near.Dec)};
+        EXPECT_LT(Separation(RadiantOnDate(Find(b.Code), 2025, b.Month, b.Day), expected), 0.01);
+    }
+
+    // A track of one position stays there; without a longitude, Table 5's radiant.
+    EXPECT_LT(Separation(RadiantOnDate(Find("DRA"), 2025, 10, 6), {262, 54}), 1e-9);
+    EXPECT_LT(Separation(RadiantOnDate(Find("OCT"), 2025, 10, 6), {164, 79}), 1e-9);
+    EXPECT_EQ(RadiantAtLongitude(perseids, std::nullopt).Ra, perseids.Radiant.Ra);
+    EXPECT_EQ(RadiantAtLongitude(perseids, std::nullopt).Dec, perseids.Radiant.Dec);
+
+    // The same calendar date of another year: the Sun stands within a few hundredths of a degree.
+    for (const auto& [code, month, day] : std::vector<std::tuple<const char*, int, int>>{
+             {"PER", 8, 12}, {"QUA", 1, 3}, {"COM", 1, 15}, {"ANT", 6, 1}, {"GEM", 12, 14}}) {
+        EXPECT_LT(Separation(RadiantOnDate(Find(code), 2021, month, day),
+                             RadiantOnDate(Find(code), 2025, month, day)),
+                  0.3)
+            << code;
+    }
+}
+
+TEST(ShowerTrack, EveryTrackMovesSmoothlyAndMeetsTable5AtTheMaximum) {
+    // Table 6's whole degrees allow a step of 1° beyond the motion; a position read from another
+    // shower's column would jump by tens of degrees. At the maximum the track lies within 1.5° of
+    // Table 5's radiant, but where the calendar's two tables differ (said in showers.txt).
+    const std::map<std::string, double> differing{
+        {"ERI", 2.5}, {"COM", 3.0}, {"KCG", 6.0}, {"DSX", 7.5}, {"PUP", 7.5}};
+    for (const Shower& shower : BuiltInShowers()) {
+        SCOPED_TRACE(shower.Code);
+        ASSERT_FALSE(shower.Track.empty());
+        double span = 0.0;
+        for (std::size_t i = 1; i < shower.Track.size(); ++i) {
+            const TrackPoint& from = shower.Track[i - 1];
+            const TrackPoint& to = shower.Track[i];
+            const double step = std::fmod(to.Longitude - from.Longitude + 360.0, 360.0);
+            EXPECT_GT(step, 0.0);
+            EXPECT_LE(step, 8.5);
+            span += step;
+            EXPECT_LE(Separation(from.Radiant, to.Radiant), 1.5 * step + 1.0);
+        }
+        EXPECT_LT(span, 360.0);
+        if (shower.Code != "ANT") {
+            const auto allowed = differing.find(shower.Code);
+            EXPECT_LT(
+                Separation(RadiantAtLongitude(shower, shower.MaximumLongitude), shower.Radiant),
+                allowed == differing.end() ? 1.5 : allowed->second);
+        }
+    }
+}
+
+// --- The Sun, dates, activity -------------------------------------------------------------------
 
 TEST(SolarLongitude, AgreesWithTheEquinoxesAndSolsticesOf2025) {
     // Almanac instants of 2025 (UT), where the apparent longitude of date is a multiple of 90°.
@@ -124,31 +493,37 @@ TEST(DayRange, IncludesBothEndsAndCrossesTheNewYear) {
     }
 }
 
-TEST(ShowerActivity, QuadrantidsAndDecemberShowersAcrossTheNewYear) {
+TEST(ShowerActivity, ShowersAndTheirRadiantsAcrossTheNewYear) {
     const Shower& quadrantids = Find("QUA");
     EXPECT_TRUE(IsActive(quadrantids, {30, 12}));
     EXPECT_TRUE(IsActive(quadrantids, {5, 1}));
     EXPECT_FALSE(IsActive(quadrantids, {20, 1}));
     EXPECT_FALSE(IsActive(quadrantids, {20, 12}));
-    EXPECT_TRUE(IsActive(Find("DLM"), {20, 1}));
+    EXPECT_TRUE(IsActive(Find("COM"), {20, 1}));
+    EXPECT_TRUE(IsActive(Find("COM"), {6, 12}));
+    EXPECT_FALSE(IsActive(Find("COM"), {5, 2}));
+    EXPECT_TRUE(IsActive(Find("ANT"), {1, 1}));
+    EXPECT_FALSE(IsActive(Find("ANT"), {1, 10}));
     EXPECT_TRUE(IsActive(Find("URS"), {22, 12}));
     EXPECT_FALSE(IsActive(Find("URS"), {2, 1}));
 
-    // The radiant drifts on across the year's end: one day's drift from 31 December to 1 January,
-    // and between four and five days' drift back on 30 December from the maximum, which falls in
-    // the afternoon of 3 January.
-    const double oneDay =
-        Separation(quadrantids.Radiant, {quadrantids.Radiant.Ra + quadrantids.DriftRa,
-                                         quadrantids.Radiant.Dec + quadrantids.DriftDec});
-    EXPECT_NEAR(Separation(RadiantOnDate(quadrantids, 2025, 12, 31),
-                           RadiantOnDate(quadrantids, 2026, 1, 1)),
-                oneDay, 0.03 * oneDay);
-    const SkyPoint december = RadiantOnDate(quadrantids, 2025, 12, 30);
-    EXPECT_LT(december.Ra, quadrantids.Radiant.Ra);
-    EXPECT_GT(december.Dec, quadrantids.Radiant.Dec);
-    EXPECT_GT(Separation(december, quadrantids.Radiant), 4.0 * oneDay);
-    EXPECT_LT(Separation(december, quadrantids.Radiant), 5.0 * oneDay);
+    // The radiant moves on from 30 December through the year's end to 5 January.
+    for (const char* code : {"QUA", "COM", "ANT"}) {
+        SCOPED_TRACE(code);
+        const Shower& shower = Find(code);
+        const SkyPoint december30 = RadiantOnDate(shower, 2025, 12, 30);
+        const SkyPoint december31 = RadiantOnDate(shower, 2025, 12, 31);
+        const SkyPoint january1 = RadiantOnDate(shower, 2026, 1, 1);
+        const SkyPoint january5 = RadiantOnDate(shower, 2026, 1, 5);
+        EXPECT_LT(december30.Ra, december31.Ra);
+        EXPECT_LT(december31.Ra, january1.Ra);
+        EXPECT_LT(january1.Ra, january5.Ra);
+        const double fiveDays = Separation(january1, january5);
+        EXPECT_LT(Separation(december31, january1), fiveDays / 2.0);
+    }
 }
+
+// --- Association -------------------------------------------------------------------------------
 
 TEST(EffectiveRadiantDiameter, FollowsTheImoValuesAndTheirTrendNearTheRadiant) {
     const std::vector<std::pair<double, double>> cases{
@@ -160,10 +535,12 @@ TEST(EffectiveRadiantDiameter, FollowsTheImoValuesAndTheirTrendNearTheRadiant) {
 }
 
 TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
-    // Nights of Perseids over five days with their drift, a quarter sporadic, on the sample chart
-    // turned a little.
+    // Nights of Perseids over five days with their radiant's motion, a quarter sporadic, on the
+    // sample chart turned a little.
     const Shower& perseids = Find("PER");
     const ShowerTable onlyPerseids{perseids};
+    const SkyPoint first = RadiantOnDate(perseids, 2025, 8, 10);
+    const SkyPoint fifth = RadiantOnDate(perseids, 2025, 8, 14);
     int showerTotal = 0;
     int showerFound = 0;
     int sporadicTotal = 0;
@@ -175,9 +552,9 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
         plan.Calibration.Rotation = -6.0;
         plan.FirstDay = 10;
         plan.Days = 5;
-        plan.Radiant = RadiantOnDate(perseids, 2025, 8, 10);
-        plan.DriftRa = perseids.DriftRa;
-        plan.DriftDec = perseids.DriftDec;
+        plan.Radiant = first;
+        plan.DriftRa = (fifth.Ra - first.Ra) / 4.0;
+        plan.DriftDec = (fifth.Dec - first.Dec) / 4.0;
         plan.ShowerMeteors = 90;
         plan.SporadicMeteors = 30;
         plan.Seed = seed;
