@@ -38,5 +38,5 @@ fi
 
 # Repetitions run interleaved in random order, so a slower moment of a shared machine spreads over
 # every figure instead of falling on one; the table shows medians and their spread.
-build-bench/bench/trailvane_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+build-bench/bin/trailvane_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true "$@"

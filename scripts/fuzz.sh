@@ -58,7 +58,7 @@ main() {
         echo "Fuzzing $target for $seconds s (log: $log)"
         # shellcheck disable=SC2086
         if ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            "$build/fuzz/fuzz_$target" ${options[$target]} -max_total_time="$seconds" -timeout=10 \
+            "$build/bin/fuzz_$target" ${options[$target]} -max_total_time="$seconds" -timeout=10 \
             -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
             "$corpus" "$build/seed/$target" >"$log" 2>&1; then
             grep -E '^(#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added|stat::peak_rss_mb)' "$log" | tail -n 5

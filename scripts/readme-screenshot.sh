@@ -20,7 +20,7 @@ done
 if [[ -z $program ]]; then
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$root/build" --target trailvane
-    program=$root/build/app/trailvane
+    program=$root/build/bin/trailvane
 fi
 mkdir -p "$(dirname "$output")" "$(dirname "$analysis_output")"
 shot() {

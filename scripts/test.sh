@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, then builds and runs every test: the normal build, and the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Warnings stop these builds
-# (TRAILVANE_WERROR), never a user's.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the README's first command in a clean
+# clone. Warnings stop these builds (TRAILVANE_WERROR), never a user's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,6 +19,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILVANE_SANITIZE=
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The README's first command, as written, in a clean clone of the committed HEAD: it must build and
+# start the program, which then closes cleanly. Not a ctest test: it builds a whole clone.
+timeout --kill-after=60 5400 /usr/bin/python3 -B tests/readme/readme_commands_test.py
 
 # Each fuzz target for a short, bounded time on the seed corpus.
 scripts/fuzz.sh 25
