@@ -40,10 +40,6 @@ double TypedNumber(std::string_view text, std::string_view field, double low, do
     return *value;
 }
 
-double Degrees(const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
-    return std::atan2(a.cross(b).norm(), a.dot(b)) / ERFA_DD2R;
-}
-
 const ShowerTable NoShowers;
 
 }  // namespace
@@ -144,72 +140,64 @@ SkyTrail AnalysisSession::KnownTrail(std::size_t index) {
     return known->Trail;
 }
 
-const AnalysisResult& AnalysisSession::Recompute() {
+AnalysisJob AnalysisSession::Job() {
+    AnalysisJob job;
+    job.Size = m_size;
+    job.Calibrated = m_calibration.has_value();
+    job.Calibration = m_calibration.value_or(NominalCalibration(m_size));
+    job.Showers = job.Calibrated ? &m_showers : &NoShowers;
+    job.AllShowers = &m_showers;
+    job.Settings = m_settings;
+    if (job.Calibration.Site) {
+        job.Settings.SiteLatitude = job.Calibration.Site->Latitude;
+    }
+    KeepTrailsOnlyFor(job.Calibration);
+    job.Records = m_records;
+    job.Slots = m_slots;
+    job.Trails.reserve(m_records.size());
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const MeteorRecord& r = m_records[i];
+        // A trail without length has no place on the sky worth working out.
+        job.Trails.push_back(r.StartX == r.EndX && r.StartY == r.EndY
+                                 ? SkyTrail{Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero()}
+                                 : KnownTrail(i));
+    }
+    return job;
+}
+
+AnalysisResult RunAnalysis(const AnalysisJob& job) {
     AnalysisResult result;
-    result.Size = m_size;
-    result.Calibrated = m_calibration.has_value();
-    result.Calibration = m_calibration.value_or(NominalCalibration(m_size));
-    const ShowerTable& showers = result.Calibrated ? m_showers : NoShowers;
-    KeepTrailsOnlyFor(result.Calibration);
-
-    const auto addRow = [&](std::size_t index, const Shower* match, double miss,
-                            const SkyTrail& trail) {
-        const MeteorRecord& record = m_records[index];
-        MeteorRow row;
-        row.Slot = m_slots[index];
-        row.Record = record;
-        row.Match = match;
-        if (match != nullptr) {
-            row.Miss = miss;
-        }
-        if (result.Calibrated) {
-            row.Length = Degrees(trail.Start, trail.End);
-        }
-        result.Rows.push_back(row);
-    };
-
-    try {
-        if (m_records.empty()) {
-            throw RadiantError(std::string(texts::NoTrailsInRange));
-        }
-        // A slider step changes which trails are in range, not where they lie on the sky.
-        const NightAnalysis night = AnalyseNight(
-            m_records, [&](std::size_t index) { return KnownTrail(index); }, result.Calibration,
-            m_size, std::nullopt, showers);
-        for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
-            const MeteorVerdict& verdict = night.Meteors[i];
-            addRow(static_cast<std::size_t>(verdict.Slot - 1), verdict.Match, verdict.Miss,
-                   verdict.Trail);
-            result.Rows.back().Member = night.Radiant.Weights.at(i) >= 0.5;
-        }
-        result.ZeroLength = night.ZeroLength;
+    result.Size = job.Size;
+    result.Calibrated = job.Calibrated;
+    result.Calibration = job.Calibration;
+    // A slider step changes which trails are in range, not where they lie on the sky.
+    const NightAnalysis night = AnalyseNight(
+        job.Records, [&](std::size_t index) { return job.Trails[index]; }, job.Calibration,
+        job.Size, std::nullopt, *job.Showers, job.Settings);
+    result.Rows = MeteorRows(night, result.Calibrated);
+    for (MeteorRow& row : result.Rows) {
+        // The rows name the file's slots, not the places among the records in range.
+        row.Slot = job.Slots[static_cast<std::size_t>(row.Slot - 1)];
+    }
+    result.ZeroLength = night.ZeroLength;
+    result.Problem = job.Records.empty() ? std::string(texts::NoTrailsInRange) : night.Problem;
+    if (night.Radiant) {
         result.Radiant = night.Radiant;
         result.RadiantPixel = night.RadiantPixel;
-        const ErrorEllipse& error = night.Radiant.Error;
-        result.ErrorOutline = SkyEllipseOutline(result.Calibration, m_size, night.Radiant.Sky,
+        const ErrorEllipse& error = night.Radiant->Error;
+        result.ErrorOutline = SkyEllipseOutline(result.Calibration, job.Size, night.Radiant->Sky,
                                                 error.Major, error.Minor, error.Angle);
-    } catch (const RadiantError& error) {
-        result.Problem = error.what();
-        result.Rows.clear();
-        result.ZeroLength = 0;
-        RadiantsByDate radiants(showers);
-        for (std::size_t i = 0; i < m_records.size(); ++i) {
-            const MeteorRecord& r = m_records[i];
-            if (r.StartX == r.EndX && r.StartY == r.EndY) {
-                ++result.ZeroLength;
-                continue;
-            }
-            // The trail on the sky and its association, for a row made without a solution.
-            const SkyTrail trail = KnownTrail(i);
-            const Association association = Associate(trail, radiants.On(r.Year, r.Month, r.Day));
-            addRow(i, association.Match, association.Miss, trail);
-        }
     }
     if (result.Calibrated) {
-        result.ActiveShowers = ActiveShowerMarks(m_records, m_showers, result.Calibration, m_size);
+        result.ActiveShowers =
+            ActiveShowerMarks(job.Records, *job.AllShowers, result.Calibration, job.Size);
     }
     result.Legend = CountByShower(result.Rows);
-    m_result = std::move(result);
+    return result;
+}
+
+const AnalysisResult& AnalysisSession::Recompute() {
+    m_result = RunAnalysis(Job());
     return m_result;
 }
 

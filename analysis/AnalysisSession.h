@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/Calibration.h"
+#include "analysis/Night.h"
 #include "analysis/NightGeometry.h"
 #include "analysis/NightTable.h"
 #include "analysis/RadiantSolver.h"
@@ -32,7 +33,26 @@ struct AnalysisResult {
     std::string Problem;                    // why there is no radiant (Russian), empty with one
     std::vector<ShowerMark> ActiveShowers;  // empty without a calibration
     std::vector<ShowerCount> Legend;
+
+    // A radiant that stands out from random directions: the only one drawn and named as found.
+    bool HasFoundRadiant() const { return Radiant && Radiant->Significant; }
 };
+
+// What one analysis needs, copied out of the session so that it can run on another thread.
+struct AnalysisJob {
+    const ShowerTable* Showers = nullptr;  // empty table without a calibration
+    const ShowerTable* AllShowers = nullptr;
+    bool Calibrated = false;
+    ChartCalibration Calibration;
+    ChartSize Size;
+    AnalysisSettings Settings;
+    std::vector<MeteorRecord> Records;  // in range
+    std::vector<int> Slots;             // each record's slot in the file
+    std::vector<SkyTrail> Trails;       // each record's trail on the sky
+};
+
+// The analysis of a job; touches nothing but the job and the shower tables.
+AnalysisResult RunAnalysis(const AnalysisJob& job);
 
 // A calibration that stands in for a missing one: tangent point at the chart's middle, one pixel
 // per tangent unit for each pixel of the chart's larger side. Any gnomonic projection maps great
@@ -94,7 +114,20 @@ public:
     // the fit is refused.
     CalibrationFit FitStars() const;
 
-    // Analyses the trails in range with the current calibration; also the result afterwards.
+    // How the trails are read and the meteors given showers; the site of the chart's calibration
+    // takes the place of the settings' own.
+    void SetSettings(const AnalysisSettings& settings) { m_settings = settings; }
+    const AnalysisSettings& Settings() const { return m_settings; }
+
+    // The analysis of the trails in range with the current calibration, to run anywhere; their
+    // trails on the sky are worked out here. Throws CalibrationError for a calibration whose
+    // scale is not positive.
+    AnalysisJob Job();
+    // Keeps a result of RunAnalysis as the session's own.
+    void TakeResult(AnalysisResult result) { m_result = std::move(result); }
+
+    // Analyses the trails in range with the current calibration here and now; also the result
+    // afterwards.
     const AnalysisResult& Recompute();
     const AnalysisResult& Result() const { return m_result; }
 
@@ -104,6 +137,7 @@ private:
     ChartSize m_size;
     std::optional<ChartCalibration> m_calibration;
     std::vector<StarMatch> m_stars;
+    AnalysisSettings m_settings;
     bool m_hasTrails = false;
     std::vector<MeteorRecord> m_records;  // in range
     std::vector<int> m_slots;             // each record's slot in the file

@@ -211,6 +211,13 @@ std::string FormatCalibration(const ChartCalibration& calibration) {
                 FormatNumber(calibration.CentrePixel->Y) + "\n";
     }
     text += std::string("east ") + (calibration.EastLeft ? "left" : "right") + "\n";
+    if (calibration.Site) {
+        text += "site " + FormatNumber(calibration.Site->Latitude);
+        if (calibration.Site->Longitude) {
+            text += " " + FormatNumber(*calibration.Site->Longitude);
+        }
+        text += "\n";
+    }
     return text;
 }
 
@@ -236,8 +243,8 @@ ChartCalibration ParseCalibration(const std::string& text, const std::string& so
             continue;
         }
         const std::string key = fields.front();
-        const auto numbers = [&](std::size_t wanted) {
-            if (fields.size() != wanted + 1) {
+        const auto numbers = [&](std::size_t wanted, std::size_t optional = 0) {
+            if (fields.size() < wanted + 1 || fields.size() > wanted + optional + 1) {
                 throw fail(texts::NumbersWanted(key, wanted));
             }
             std::vector<double> values;
@@ -274,6 +281,17 @@ ChartCalibration ParseCalibration(const std::string& text, const std::string& so
                 throw fail(std::string(texts::EastLeftOrRight));
             }
             calibration.EastLeft = fields[1] == "left";
+        } else if (key == "site") {
+            const auto values = numbers(1, 1);
+            ObservingSite site{values[0], std::nullopt};
+            if (values.size() > 1) {
+                site.Longitude = values[1];
+            }
+            if (std::abs(site.Latitude) > 90.0 ||
+                (site.Longitude && std::abs(*site.Longitude) > 180.0)) {
+                throw fail(std::string(texts::SiteOutOfRangeLine));
+            }
+            calibration.Site = site;
         } else {
             throw fail(texts::UnknownKey(key));
         }

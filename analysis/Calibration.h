@@ -32,13 +32,22 @@ struct ChartSize {
     bool operator==(const ChartSize&) const = default;
 };
 
-// The gnomonic projection of a chart.
+// Where the chart's meteors were seen from, degrees; east longitude positive.
+struct ObservingSite {
+    double Latitude = 0.0;
+    std::optional<double> Longitude;
+
+    bool operator==(const ObservingSite&) const = default;
+};
+
+// The gnomonic projection of a chart, and where it was observed from.
 struct ChartCalibration {
     SkyPoint Centre;        // the tangent point, shown at CentrePixel
     double Scale = 0.0;     // pixels per tangent unit at the centre
     double Rotation = 0.0;  // degrees the chart's north is turned from up, towards the left
     std::optional<ChartPoint> CentrePixel;  // the chart's middle when empty
     bool EastLeft = true;                   // false for a mirrored chart, east to the right
+    std::optional<ObservingSite> Site;      // makes radiants that never rise at night idle
 
     // The pixel of the tangent point: CentrePixel, or the middle of a chart of this size.
     ChartPoint TangentPixel(const ChartSize& size) const;

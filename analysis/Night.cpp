@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisErrors.h"
+#include "analysis/NumberText.h"
 #include "base/Texts.h"
 
 namespace trailvane {
@@ -36,19 +36,21 @@ SkyTrail TrailOnSky(const MeteorRecord& record, const ChartCalibration& calibrat
 
 NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const ChartCalibration& calibration, const ChartSize& size,
-                           const std::optional<DayWindow>& window, const ShowerTable& showers) {
+                           const std::optional<DayWindow>& window, const ShowerTable& showers,
+                           const AnalysisSettings& settings) {
     return AnalyseNight(
         records, [&](std::size_t index) { return TrailOnSky(records[index], calibration, size); },
-        calibration, size, window, showers);
+        calibration, size, window, showers, settings);
 }
 
 NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const std::function<SkyTrail(std::size_t)>& trailOf,
                            const ChartCalibration& calibration, const ChartSize& size,
-                           const std::optional<DayWindow>& window, const ShowerTable& showers) {
+                           const std::optional<DayWindow>& window, const ShowerTable& showers,
+                           const AnalysisSettings& settings) {
     NightAnalysis night;
     std::vector<SkyTrail> trails;
-    RadiantsByDate radiants(showers);
+    ShowerAssociator associator(showers, {settings.Rule, settings.EndError, settings.SiteLatitude});
     for (std::size_t i = 0; i < records.size(); ++i) {
         const MeteorRecord& record = records[i];
         if (window && !InDayRange({record.Day, record.Month}, window->From, window->To)) {
@@ -59,24 +61,37 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
             continue;
         }
         trails.push_back(trailOf(i));
-        const Association association =
-            Associate(trails.back(), radiants.On(record.Year, record.Month, record.Day));
-        night.Meteors.push_back(
-            {static_cast<int>(i) + 1, record, association.Match, association.Miss, trails.back()});
+        const ShowerVerdict association = associator.Associate(trails.back(), record);
+        night.Meteors.push_back({static_cast<int>(i) + 1, record, association.Match,
+                                 association.Miss, association.P, trails.back()});
     }
-    night.Radiant = SolveRadiant(trails);
-
+    RadiantSettings radiantSettings;
+    radiantSettings.EndError = settings.EndError;
+    RadiantOutcome outcome = SolveRadiant(trails, radiantSettings);
+    if (!outcome.Radiant) {
+        night.Problem = std::move(outcome.Problem);
+        return night;
+    }
     const double height =
         std::asin(
-            std::clamp(night.Radiant.Direction.dot(UnitVector(calibration.Centre)), -1.0, 1.0)) /
+            std::clamp(outcome.Radiant->Direction.dot(UnitVector(calibration.Centre)), -1.0, 1.0)) /
         ERFA_DD2R;
+    // Where most trails do not meet says nothing: that they do not converge is the answer.
+    const bool most = 2 * outcome.Radiant->Used >= static_cast<int>(trails.size());
+    if (!outcome.Radiant->Significant && !most && height <= HorizonMargin) {
+        night.Problem = texts::NotDistinctWhy(FormatNumber(outcome.Radiant->P, 3));
+        return night;
+    }
     if (height < -HorizonMargin) {
-        throw RadiantError(std::string(texts::ConvergeAhead));
+        night.Problem = texts::ConvergeAhead;
+        return night;
     }
     if (height <= HorizonMargin) {
-        throw RadiantError(std::string(texts::TrailsParallel));
+        night.Problem = texts::TrailsParallel;
+        return night;
     }
-    night.RadiantPixel = SkyToPixel(calibration, size, night.Radiant.Sky).value();
+    night.RadiantPixel = SkyToPixel(calibration, size, outcome.Radiant->Sky).value();
+    night.Radiant = std::move(outcome.Radiant);
     return night;
 }
 

@@ -2,6 +2,8 @@
 #include "analysis/NightTable.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "analysis/NumberText.h"
 
@@ -41,13 +43,39 @@ std::string ShowerCodeText(const MeteorRow& row, bool calibrated) {
     return row.Match ? row.Match->Code : "SPO";
 }
 
+std::vector<MeteorRow> MeteorRows(const NightAnalysis& night, bool calibrated) {
+    std::vector<MeteorRow> rows;
+    rows.reserve(night.Meteors.size());
+    for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
+        const MeteorVerdict& meteor = night.Meteors[i];
+        MeteorRow& row = rows.emplace_back();
+        row.Slot = meteor.Slot;
+        row.Record = meteor.Record;
+        row.Match = meteor.Match;
+        if (meteor.Match != nullptr) {
+            row.Miss = meteor.Miss;
+        }
+        if (calibrated) {
+            row.P = meteor.P;
+            const SkyTrail& trail = meteor.Trail;
+            row.Length =
+                std::atan2(trail.Start.cross(trail.End).norm(), trail.Start.dot(trail.End)) *
+                180.0 / std::numbers::pi;
+        }
+        row.Member =
+            night.Radiant && night.Radiant->Significant && night.Radiant->Weights.at(i) >= 0.5;
+    }
+    return rows;
+}
+
 std::string MeteorCsv(std::span<const MeteorRow> rows, bool calibrated) {
-    std::string out = "slot,day,month,year,shower,miss\n";
+    std::string out = "slot,day,month,year,shower,miss,p\n";
     for (const MeteorRow& row : rows) {
         out += std::to_string(row.Slot) + "," + std::to_string(row.Record.Day) + "," +
                std::to_string(row.Record.Month) + "," + std::to_string(row.Record.Year) + "," +
                ShowerCodeText(row, calibrated) + "," +
-               (row.Miss ? FormatNumber(*row.Miss, 3) : std::string()) + "\n";
+               (row.Miss ? FormatNumber(*row.Miss, 3) : std::string()) + "," +
+               (row.P ? FormatNumber(*row.P, 3) : std::string()) + "\n";
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Night.h"
 #include "analysis/Showers.h"
 #include "model/MeteorRecord.h"
 
@@ -18,8 +19,9 @@ struct MeteorRow {
     const Shower* Match =
         nullptr;  // null for a sporadic meteor, and for every one without a calibration
     std::optional<double> Miss;    // degrees from its shower's radiant; empty without a match
+    std::optional<double> P;       // the probability of its shower; empty without a calibration
     std::optional<double> Length;  // degrees on the sky; empty without a calibration
-    bool Member = false;  // the radiant rests on it (its final weight is at least one half)
+    bool Member = false;  // a radiant that stands out rests on it (its probability >= one half)
 };
 
 // How many meteors of the table belong to one shower.
@@ -36,8 +38,11 @@ std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows);
 // has no calibration and no shower can be told.
 std::string ShowerCodeText(const MeteorRow& row, bool calibrated);
 
-// The rows as CSV in the command line's columns (slot,day,month,year,shower,miss), a header line
-// first, a point for the decimal separator, "\n" line ends.
+// The meteors of a night analysis as rows, for the page, its CSV and the command line.
+std::vector<MeteorRow> MeteorRows(const NightAnalysis& night, bool calibrated);
+
+// The rows as CSV in the command line's columns (slot,day,month,year,shower,miss,p), a header
+// line first, a point for the decimal separator, "\n" line ends.
 std::string MeteorCsv(std::span<const MeteorRow> rows, bool calibrated);
 
 }  // namespace trailvane

@@ -156,12 +156,6 @@ void OrderTrack(std::vector<TrackPoint>& track) {
     std::rotate(track.begin(), track.begin() + static_cast<std::ptrdiff_t>(start), track.end());
 }
 
-Eigen::Vector3d UnitVector(SkyPoint sky) {
-    double c[3];
-    eraS2c(sky.Ra * Degree, sky.Dec * Degree, c);
-    return {c[0], c[1], c[2]};
-}
-
 // The Sun's longitude at 0h TT of the date from ERFA's Earth series; empty for a date that is not
 // real.
 std::optional<double> ComputeSolarLongitude(int year, int month, int day) {
@@ -388,54 +382,6 @@ double EffectiveRadiantDiameter(double distance) {
         }
     }
     return DiameterPoints.back().second;
-}
-
-std::vector<ActiveRadiant> ActiveRadiants(DayMonth day, std::optional<double> solarLongitude,
-                                          const ShowerTable& showers) {
-    std::vector<ActiveRadiant> radiants;
-    for (const Shower& shower : showers) {
-        if (IsActive(shower, day)) {
-            radiants.push_back({&shower, UnitVector(RadiantAtLongitude(shower, solarLongitude))});
-        }
-    }
-    return radiants;
-}
-
-std::span<const ActiveRadiant> RadiantsByDate::On(int year, int month, int day) {
-    const auto key = std::make_tuple(year, month, day);
-    auto it = m_known.find(key);
-    if (it == m_known.end()) {
-        it = m_known
-                 .emplace(key,
-                          ActiveRadiants({day, month}, SolarLongitude(year, month, day), m_showers))
-                 .first;
-    }
-    return it->second;
-}
-
-Association Associate(const SkyTrail& trail, std::span<const ActiveRadiant> radiants) {
-    Association best;
-    const Eigen::Vector3d normal = TrailNormal(trail);
-    const double length = normal.norm();
-    // No radiant passes farther from a great circle than half the widest diameter: the rest are
-    // turned away before any angle is worked out.
-    const double widest = std::sin(DiameterPoints.back().second / 2.0 * Degree) * length;
-    for (const ActiveRadiant& radiant : radiants) {
-        if (std::abs(normal.dot(radiant.Direction)) > widest ||
-            !LiesBehindStart(trail, radiant.Direction)) {
-            continue;
-        }
-        const double miss = MissAngle(trail, radiant.Direction);
-        // The IMO measures a meteor's radiant distance from its beginning point.
-        const double distance = std::atan2(radiant.Direction.cross(trail.Start).norm(),
-                                           radiant.Direction.dot(trail.Start)) /
-                                Degree;
-        if (miss <= EffectiveRadiantDiameter(distance) / 2.0 &&
-            (best.Match == nullptr || miss < best.Miss)) {
-            best = {radiant.Source, miss};
-        }
-    }
-    return best;
 }
 
 }  // namespace trailvane

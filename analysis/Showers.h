@@ -93,38 +93,4 @@ SkyPoint RadiantOnDate(const Shower& shower, int year, int month, int day);
 // first step's slope goes on (11° at 0°), beyond 70° it holds at 23°.
 double EffectiveRadiantDiameter(double distance);
 
-// Which shower a meteor belongs to.
-struct Association {
-    const Shower* Match = nullptr;  // null for a sporadic meteor
-    double Miss = 0.0;              // degrees between the backward extension and the radiant
-};
-
-// A shower active on a date, with its radiant moved to that date.
-struct ActiveRadiant {
-    const Shower* Source = nullptr;
-    Eigen::Vector3d Direction;  // unit vector, J2000
-};
-
-// The showers of the table active on the day, with their radiants at the Sun's longitude.
-std::vector<ActiveRadiant> ActiveRadiants(DayMonth day, std::optional<double> solarLongitude,
-                                          const ShowerTable& showers);
-
-// The active radiants of each calendar date met, each date worked out once: a night's meteors
-// share few dates. Keeps a reference to the table.
-class RadiantsByDate {
-public:
-    explicit RadiantsByDate(const ShowerTable& showers) : m_showers(showers) {}
-    // Valid until the next call.
-    std::span<const ActiveRadiant> On(int year, int month, int day);
-
-private:
-    const ShowerTable& m_showers;
-    std::map<std::tuple<int, int, int>, std::vector<ActiveRadiant>> m_known;
-};
-
-// Among the active radiants, the one that lies behind the trail's start, within half the effective
-// diameter (at the start's distance from the radiant) of its great circle; the smallest miss wins.
-// Sporadic when none does.
-Association Associate(const SkyTrail& trail, std::span<const ActiveRadiant> radiants);
-
 }  // namespace trailvane

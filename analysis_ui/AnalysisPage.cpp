@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis_ui/AnalysisTexts.h"
@@ -77,10 +78,13 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     layout->addWidget(Stack);
     BindHandlers();
     DescribeForScreenReaders();
+    connect(&m_analysis, &QFutureWatcherBase::finished, this, &AnalysisPage::AnalysisFinished);
     ShowResult();
 }
 
 AnalysisPage::~AnalysisPage() {
+    // The analysis under way reads the session's shower table.
+    m_analysis.waitForFinished();
     // The table and the chart point into the session, which goes before the base class hides and
     // deletes them; they let go of it first.
     m_model->SetResult(nullptr, {});
@@ -379,13 +383,37 @@ void AnalysisPage::Refresh() {
 }
 
 void AnalysisPage::Recompute() {
-    if (m_session.HasChart()) {
-        if (m_chart.Picture().isNull()) {
-            m_chart.Load(m_chartFile);
-        }
-        m_session.Recompute();
-    }
     m_stale = false;
+    if (!m_session.HasChart()) {
+        ShowResult();
+        return;
+    }
+    if (m_chart.Picture().isNull()) {
+        m_chart.Load(m_chartFile);
+    }
+    if (m_running) {
+        m_pending = true;
+        return;
+    }
+    StartAnalysis();
+}
+
+void AnalysisPage::StartAnalysis() {
+    m_pending = false;
+    // The trails are put on the sky here, where a calibration fault can still be shown.
+    AnalysisJob job = m_session.Job();
+    m_running = true;
+    m_analysis.setFuture(QtConcurrent::run([job = std::move(job)] { return RunAnalysis(job); }));
+    // The last result stays in view, marked as being worked on.
+    ShowResult();
+}
+
+void AnalysisPage::AnalysisFinished() {
+    m_running = false;
+    m_session.TakeResult(m_analysis.result());
+    if (m_pending) {
+        RunReported(m_ui, [this] { StartAnalysis(); });
+    }
     ShowResult();
 }
 
@@ -423,7 +451,10 @@ void AnalysisPage::ShowResult() {
     };
     std::string text;
     const std::size_t total = result.Rows.size();
-    if (result.Radiant && result.Calibrated) {
+    const std::string p = result.Radiant ? decimal(result.Radiant->P, 3) : std::string();
+    if (result.Radiant && !result.Radiant->Significant) {
+        text = texts::NotDistinctWhy(p);
+    } else if (result.Radiant && result.Calibrated) {
         const RadiantSolution& radiant = *result.Radiant;
         text = texts::AnalysisRadiant(
             decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2).toStdString(),
@@ -436,6 +467,12 @@ void AnalysisPage::ShowResult() {
                                           total);
     } else {
         text = texts::AnalysisNoRadiant(result.Problem, result.Calibrated);
+    }
+    if (result.HasFoundRadiant()) {
+        text += " " + texts::Significance(p);
+    }
+    if (IsBusy()) {
+        text += " " + std::string(texts::AnalysisRunning);
     }
     if (result.ZeroLength > 0) {
         text += texts::AnalysisZeroLength(result.ZeroLength);

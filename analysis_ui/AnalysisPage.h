@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
 #include <filesystem>
@@ -49,9 +50,13 @@ public:
 
     // Analyses again now, or when the page is next shown if it is hidden now.
     void Refresh();
-    // Analyses again now, shown or not.
+    // Analyses again now, shown or not. The analysis runs off the GUI thread; a request made
+    // while one runs is served when it ends, with the trails as they are then, so the newest
+    // range wins and no input waits.
     void Recompute();
     bool IsStale() const { return m_stale; }
+    // True while an analysis runs or waits to run; the result shown is the last one finished.
+    bool IsBusy() const { return m_running || m_pending; }
 
     const AnalysisSession& Session() const { return m_session; }
     // The colour a shower's trails are drawn in now, when it has any.
@@ -127,6 +132,8 @@ private:
     void BindHandlers();
     void DescribeForScreenReaders();
 
+    void StartAnalysis();
+    void AnalysisFinished();
     void ShowResult();
     void ShowCalibrationFields();
     void ShowStars();
@@ -145,6 +152,9 @@ private:
     std::optional<ChartPoint> m_newStar;
     MeteorTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
+    QFutureWatcher<AnalysisResult> m_analysis;
+    bool m_running = false;
+    bool m_pending = false;  // asked for while one ran
 };
 
 }  // namespace trailvane

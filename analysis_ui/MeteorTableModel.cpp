@@ -64,6 +64,8 @@ QVariant MeteorTableModel::data(const QModelIndex& index, int role) const {
                     return optional(row.Miss, 2);
                 case Length:
                     return optional(row.Length, 1);
+                case Probability:
+                    return optional(row.P, 2);
                 default:
                     return {};
             }
@@ -104,6 +106,8 @@ bool MeteorTableModel::Less(int left, int right, int column) const {
             return value(a.Miss) < value(b.Miss);
         case Length:
             return value(a.Length) < value(b.Length);
+        case Probability:
+            return value(a.P) < value(b.P);
         default:
             return a.Slot < b.Slot;
     }
@@ -133,6 +137,8 @@ QVariant MeteorTableModel::headerData(int section, Qt::Orientation orientation, 
             return QStringLiteral("Промах, °");
         case Length:
             return QStringLiteral("Длина, °");
+        case Probability:
+            return QStringLiteral("p");
         default:
             return {};
     }

@@ -16,7 +16,7 @@ class MeteorTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Slot, Date, ShowerColumn, Miss, Length, ColumnCount };
+    enum Column { Slot, Date, ShowerColumn, Miss, Length, Probability, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -211,7 +211,7 @@ std::map<const Shower*, QColor> ShowerColours(const AnalysisResult& result) {
 QColor TrailColour(const AnalysisResult& result, const std::map<const Shower*, QColor>& colours,
                    const MeteorRow& row) {
     if (!result.Calibrated) {
-        return row.Member && result.Radiant ? ConvergingColour : SporadicColour;
+        return row.Member && result.HasFoundRadiant() ? ConvergingColour : SporadicColour;
     }
     const auto found = colours.find(row.Match);
     return found != colours.end() ? found->second : SporadicColour;
@@ -237,7 +237,7 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
     // marks are smoothed.
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    if (scene.Extensions && result.Radiant) {
+    if (scene.Extensions && result.HasFoundRadiant()) {
         PaintExtensions(painter, scene, placement, colours);
     }
     if (scene.ShowerRadiants) {
@@ -268,7 +268,7 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (result.Radiant) {
+    if (result.HasFoundRadiant()) {
         PaintRadiant(painter, result, placement);
     }
     PaintStars(painter, scene, placement);
@@ -302,7 +302,7 @@ void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
     } else {
         const auto members = std::count_if(result.Rows.begin(), result.Rows.end(),
                                            [&](const MeteorRow& r) { return r.Member; });
-        const int converging = result.Radiant ? static_cast<int>(members) : 0;
+        const int converging = result.HasFoundRadiant() ? static_cast<int>(members) : 0;
         const int others = static_cast<int>(result.Rows.size()) - converging;
         if (converging > 0) {
             lines.push_back({ConvergingColour, QString(), QStringLiteral("Сходятся"), converging});

@@ -138,6 +138,22 @@ std::string CentreNotRaDec(std::string_view text) {
            " параметра --centre должно быть вида ПВ,СКЛ в градусах, например 40,50.";
 }
 
+std::string UnknownRule(std::string_view rule) {
+    return "Неизвестное правило " + Quoted(rule) +
+           ": нужно likelihood (по вероятности) или imo (правило IMO).";
+}
+
+std::string SiteOutOfRange(std::string_view text) {
+    return "Место наблюдения " + Quoted(text) +
+           " параметра --site: нужна широта от -90 до 90 градусов и, если указана, долгота от "
+           "-180 до 180.";
+}
+
+std::string PlotErrorOutOfRange(std::string_view text) {
+    return "Ошибка нанесения " + Quoted(text) +
+           " параметра --plot-error: нужно число градусов больше 0 и не больше 20.";
+}
+
 std::string UnknownFormat(std::string_view format) {
     return "Неизвестный формат " + Quoted(format) + ": допустимы text, csv и json.";
 }
@@ -161,6 +177,17 @@ std::string ReportError(std::string_view major, std::string_view minor, std::str
 std::string ReportUsed(int used, std::size_t total) {
     return "Радиант найден по " + std::to_string(used) + " следам из " + std::to_string(total) +
            ".\n";
+}
+
+std::string NotDistinctWhy(std::string_view p) {
+    return std::string(RadiantNotDistinct) +
+           ": следы сходятся не лучше, чем сходились бы следы тех же мест и длин со случайными "
+           "направлениями (p = " +
+           std::string(p) + ").";
+}
+
+std::string Significance(std::string_view p) {
+    return "Вероятность такого схождения при случайных направлениях p = " + std::string(p) + ".";
 }
 
 std::string ReportZeroLength(int count) {

@@ -87,6 +87,8 @@ inline constexpr std::string_view CentreDecOutOfRange =
     "склонение центра должно быть от -90 до 90 градусов.";
 inline constexpr std::string_view ScaleNotAboveZero = "масштаб должен быть больше нуля.";
 inline constexpr std::string_view EastLeftOrRight = "после «east» нужно «left» или «right».";
+inline constexpr std::string_view SiteOutOfRangeLine =
+    "широта места должна быть от -90 до 90 градусов, долгота от -180 до 180.";
 std::string UnknownKey(std::string_view key);
 std::string FieldCount(std::size_t count);
 std::string NotADayMonth(std::string_view text);
@@ -120,6 +122,12 @@ inline constexpr std::string_view ConvergeAhead =
     "или начало и конец следов перепутаны.";
 inline constexpr std::string_view TrailsParallel =
     "Следы не сходятся: на карте они параллельны, и радиант лежит в 90° от её центра.";
+// The trails converge no better than trails of random directions would.
+inline constexpr std::string_view RadiantNotDistinct = "Радиант не выделяется";
+// Why a radiant does not stand out; `p` already written with a decimal comma.
+std::string NotDistinctWhy(std::string_view p);
+// The chance that random directions converge as well; `p` with a decimal comma.
+std::string Significance(std::string_view p);
 
 // --- Analysis page ------------------------------------------------------------------------------
 
@@ -138,6 +146,8 @@ std::string AnalysisNoRadiant(std::string_view why, bool calibrated);
 // Trails in range left out because their ends coincide; begins with a blank.
 std::string AnalysisZeroLength(int count);
 inline constexpr std::string_view NoTrailsInRange = "В выбранном диапазоне дат нет следов.";
+// Shown while an analysis runs.
+inline constexpr std::string_view AnalysisRunning = "Анализ…";
 // Where the chart's calibration is kept: the file's name.
 std::string CalibrationKeptIn(std::string_view file);
 inline constexpr std::string_view ChartNotCalibrated =
@@ -168,7 +178,8 @@ std::string WantPixel(int largest);
 
 inline constexpr std::string_view RadiantUsage =
     "Использование: trailvane-radiant ДАННЫЕ.tvd --chart КАРТА.bmp (--calibration ФАЙЛ | "
-    "--centre ПВ,СКЛ --scale F [--rotation ГРАД]) [--from Д.М --to Д.М] [--format text|csv|json]";
+    "--centre ПВ,СКЛ --scale F [--rotation ГРАД]) [--from Д.М --to Д.М] [--site ШИР[,ДОЛ]] "
+    "[--rule likelihood|imo] [--plot-error ГРАД] [--format text|csv|json]";
 std::string OptionNotNumber(std::string_view option, std::string_view text);
 std::string OptionNotDayMonth(std::string_view option, std::string_view text);
 std::string ExtraArgument(std::string_view argument);
@@ -189,6 +200,9 @@ inline constexpr std::string_view NoCalibration =
     "Не указана калибровка карты: нужен --calibration ФАЙЛ или --centre ПВ,СКЛ вместе с --scale F.";
 inline constexpr std::string_view FromAndToTogether = "Параметры --from и --to указываются вместе.";
 std::string UnknownFormat(std::string_view format);
+std::string UnknownRule(std::string_view rule);
+std::string SiteOutOfRange(std::string_view text);
+std::string PlotErrorOutOfRange(std::string_view text);
 // A file whose first line does not mark a Trailvane data file.
 std::string NotADataFile(std::string_view file);
 
@@ -200,7 +214,7 @@ std::string ReportError(std::string_view major, std::string_view minor, std::str
 std::string ReportUsed(int used, std::size_t total);
 std::string ReportZeroLength(int count);
 // The blank line and the head of the table of meteors.
-inline constexpr std::string_view ReportTableHead = "\nСлот  Дата        Поток  Промах\n";
+inline constexpr std::string_view ReportTableHead = "\nСлот  Дата        Поток  Промах     p\n";
 
 // --- Reasons ------------------------------------------------------------------------------------
 

@@ -65,7 +65,7 @@ void SolveAndAssociate(benchmark::State& state) {
             state.SkipWithError("not every trail was associated");
             break;
         }
-        benchmark::DoNotOptimize(night.Radiant.Direction.data());
+        benchmark::DoNotOptimize(night.Radiant.has_value());
     }
 }
 

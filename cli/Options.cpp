@@ -58,9 +58,9 @@ Options ParseOptions(std::span<const std::string> arguments) {
             dataFile = argument;
             continue;
         }
-        static const std::array<std::string, 8> Known{"--chart", "--calibration", "--centre",
-                                                      "--scale", "--rotation",    "--from",
-                                                      "--to",    "--format"};
+        static const std::array<std::string, 11> Known{
+            "--chart", "--calibration", "--centre", "--scale", "--rotation",  "--from",
+            "--to",    "--format",      "--site",   "--rule",  "--plot-error"};
         if (std::find(Known.begin(), Known.end(), argument) == Known.end()) {
             throw UsageError(texts::UnknownOption(argument));
         }
@@ -122,6 +122,34 @@ Options ParseOptions(std::span<const std::string> arguments) {
     }
     if (from) {
         options.Window = DayWindow{Day("--from", *from), Day("--to", *to)};
+    }
+    if (const auto site = take("--site")) {
+        const auto comma = site->find(',');
+        ObservingSite place;
+        place.Latitude = Number("--site", site->substr(0, comma));
+        if (comma != std::string::npos) {
+            place.Longitude = Number("--site", site->substr(comma + 1));
+        }
+        if (std::abs(place.Latitude) > 90.0 ||
+            (place.Longitude && std::abs(*place.Longitude) > 180.0)) {
+            throw UsageError(texts::SiteOutOfRange(*site));
+        }
+        options.Site = place;
+    }
+    if (const auto rule = take("--rule")) {
+        if (*rule == "imo") {
+            options.Settings.Rule = AssociationRule::Imo;
+        } else if (*rule == "likelihood") {
+            options.Settings.Rule = AssociationRule::Likelihood;
+        } else {
+            throw UsageError(texts::UnknownRule(*rule));
+        }
+    }
+    if (const auto plotError = take("--plot-error")) {
+        options.Settings.EndError = Number("--plot-error", *plotError);
+        if (!(options.Settings.EndError > 0.0 && options.Settings.EndError <= 20.0)) {
+            throw UsageError(texts::PlotErrorOutOfRange(*plotError));
+        }
     }
     if (const auto format = take("--format")) {
         if (*format == "text") {

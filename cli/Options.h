@@ -21,6 +21,8 @@ struct Options {
     std::optional<std::filesystem::path> CalibrationFile;
     std::optional<ChartCalibration> TypedCalibration;  // from --centre, --scale, --rotation
     std::optional<DayWindow> Window;
+    std::optional<ObservingSite> Site;  // from --site, before the calibration file's
+    AnalysisSettings Settings;          // --rule and --plot-error; the site is added on reading
     OutputFormat Format = OutputFormat::Text;
     bool Help = false;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "analysis/NightTable.h"
@@ -26,8 +27,17 @@ std::string Signed(double value, int digits) {
     return text.starts_with('-') ? text : "+" + text;
 }
 
-std::string ShowerCode(const MeteorVerdict& meteor) {
-    return meteor.Match ? meteor.Match->Code : "SPO";
+// A text as the inside of a JSON string: the problem sentences hold no control characters, but
+// quotes and backslashes are escaped all the same.
+std::string JsonEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
 }
 
 std::string Padded(const std::string& text, std::size_t width, bool left) {
@@ -43,81 +53,90 @@ std::string Date(const MeteorRecord& record) {
     return text;
 }
 
-std::string Text(const NightAnalysis& night) {
-    const RadiantSolution& radiant = night.Radiant;
-    std::string out;
-    out += texts::ReportRadiant(Decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2),
-                                Decimal(night.RadiantPixel.X, 0), Decimal(night.RadiantPixel.Y, 0));
-    out += texts::ReportError(Decimal(radiant.Error.Major, 2), Decimal(radiant.Error.Minor, 2),
-                              Decimal(radiant.Error.Angle, 0));
-    out += texts::ReportUsed(radiant.Used, night.Meteors.size());
+// What the night says of its radiant, in sentences that end their lines.
+std::string RadiantText(const NightAnalysis& night) {
+    if (!night.Radiant) {
+        return night.Problem + "\n";
+    }
+    const RadiantSolution& radiant = *night.Radiant;
+    const std::string p = Decimal(radiant.P, 3);
+    if (!radiant.Significant) {
+        return texts::NotDistinctWhy(p) + "\n";
+    }
+    return texts::ReportRadiant(Decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2),
+                                Decimal(night.RadiantPixel.X, 0),
+                                Decimal(night.RadiantPixel.Y, 0)) +
+           texts::ReportError(Decimal(radiant.Error.Major, 2), Decimal(radiant.Error.Minor, 2),
+                              Decimal(radiant.Error.Angle, 0)) +
+           texts::ReportUsed(radiant.Used, night.Meteors.size()) + texts::Significance(p) + "\n";
+}
+
+std::string Text(const NightAnalysis& night, std::span<const MeteorRow> rows) {
+    std::string out = RadiantText(night);
     if (night.ZeroLength > 0) {
         out += texts::ReportZeroLength(night.ZeroLength);
     }
     out += texts::ReportTableHead;
-    for (const MeteorVerdict& meteor : night.Meteors) {
-        const std::string miss = meteor.Match ? Decimal(meteor.Miss, 2) + "°" : "—";
-        out += Padded(std::to_string(meteor.Slot), 4, false) + "  " +
-               Padded(Date(meteor.Record), 10, true) + "  " + Padded(ShowerCode(meteor), 5, true) +
-               "  " + Padded(miss, 6, false) + "\n";
+    for (const MeteorRow& row : rows) {
+        const std::string miss = row.Miss ? Decimal(*row.Miss, 2) + "°" : "—";
+        out += Padded(std::to_string(row.Slot), 4, false) + "  " +
+               Padded(Date(row.Record), 10, true) + "  " +
+               Padded(ShowerCodeText(row, true), 5, true) + "  " + Padded(miss, 6, false) + "  " +
+               Padded(row.P ? Decimal(*row.P, 2) : "—", 4, false) + "\n";
     }
     return out;
 }
 
-// The page saves the same columns: the command line hands its meteors over as the page's rows.
-std::string Csv(const NightAnalysis& night) {
-    std::vector<MeteorRow> rows;
-    rows.reserve(night.Meteors.size());
-    for (const MeteorVerdict& meteor : night.Meteors) {
-        MeteorRow& row = rows.emplace_back();
-        row.Slot = meteor.Slot;
-        row.Record = meteor.Record;
-        row.Match = meteor.Match;
-        row.Miss = meteor.Match ? std::optional(meteor.Miss) : std::nullopt;
+std::string Json(const NightAnalysis& night, std::span<const MeteorRow> rows) {
+    std::string out = "{\n  \"radiant\": ";
+    if (night.Radiant) {
+        const RadiantSolution& radiant = *night.Radiant;
+        out += "{\"ra\": " + FormatNumber(radiant.Sky.Ra, 4);
+        out += ", \"dec\": " + FormatNumber(radiant.Sky.Dec, 4);
+        out += ", \"x\": " + FormatNumber(night.RadiantPixel.X, 1);
+        out += ", \"y\": " + FormatNumber(night.RadiantPixel.Y, 1);
+        out += ", \"error\": " + FormatNumber(radiant.Error.Major, 4);
+        out += ", \"ellipse\": {\"major\": " + FormatNumber(radiant.Error.Major, 4) +
+               ", \"minor\": " + FormatNumber(radiant.Error.Minor, 4) +
+               ", \"angle\": " + FormatNumber(radiant.Error.Angle, 1) + "}";
+        out += ", \"support\": " + std::to_string(radiant.Used);
+        out += ", \"p\": " + FormatNumber(radiant.P, 4);
+        out +=
+            std::string(", \"significant\": ") + (radiant.Significant ? "true" : "false") + "},\n";
+    } else {
+        out += "null,\n  \"problem\": \"" + JsonEscaped(night.Problem) + "\",\n";
     }
-    return MeteorCsv(rows, true);
-}
-
-std::string Json(const NightAnalysis& night) {
-    const RadiantSolution& radiant = night.Radiant;
-    std::string out = "{\n  \"radiant\": {";
-    out += "\"ra\": " + FormatNumber(radiant.Sky.Ra, 4);
-    out += ", \"dec\": " + FormatNumber(radiant.Sky.Dec, 4);
-    out += ", \"x\": " + FormatNumber(night.RadiantPixel.X, 1);
-    out += ", \"y\": " + FormatNumber(night.RadiantPixel.Y, 1);
-    out += ", \"error\": " + FormatNumber(radiant.Error.Major, 4);
-    out += ", \"ellipse\": {\"major\": " + FormatNumber(radiant.Error.Major, 4) +
-           ", \"minor\": " + FormatNumber(radiant.Error.Minor, 4) +
-           ", \"angle\": " + FormatNumber(radiant.Error.Angle, 1) + "}},\n";
-    out += "  \"used\": " + std::to_string(radiant.Used) + ",\n";
+    out += "  \"used\": " + std::to_string(night.Radiant ? night.Radiant->Used : 0) + ",\n";
     out += "  \"zero_length\": " + std::to_string(night.ZeroLength) + ",\n";
     out += "  \"meteors\": [";
-    for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
-        const MeteorVerdict& meteor = night.Meteors[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MeteorRow& row = rows[i];
         out += i == 0 ? "\n" : ",\n";
-        out += "    {\"slot\": " + std::to_string(meteor.Slot) +
-               ", \"day\": " + std::to_string(meteor.Record.Day) +
-               ", \"month\": " + std::to_string(meteor.Record.Month) +
-               ", \"year\": " + std::to_string(meteor.Record.Year) + ", \"shower\": \"" +
-               ShowerCode(meteor) + "\", \"miss\": " +
-               (meteor.Match ? FormatNumber(meteor.Miss, 3) : std::string("null")) + "}";
+        out += "    {\"slot\": " + std::to_string(row.Slot) +
+               ", \"day\": " + std::to_string(row.Record.Day) +
+               ", \"month\": " + std::to_string(row.Record.Month) +
+               ", \"year\": " + std::to_string(row.Record.Year) + ", \"shower\": \"" +
+               ShowerCodeText(row, true) +
+               "\", \"miss\": " + (row.Miss ? FormatNumber(*row.Miss, 3) : std::string("null")) +
+               ", \"p\": " + (row.P ? FormatNumber(*row.P, 3) : std::string("null")) + "}";
     }
-    out += night.Meteors.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }
 
 }  // namespace
 
 std::string FormatReport(const NightAnalysis& night, OutputFormat format) {
+    const std::vector<MeteorRow> rows = MeteorRows(night, true);
     switch (format) {
         case OutputFormat::Csv:
-            return Csv(night);
+            return MeteorCsv(rows, true);
         case OutputFormat::Json:
-            return Json(night);
+            return Json(night, rows);
         case OutputFormat::Text:
             break;
     }
-    return Text(night);
+    return Text(night, rows);
 }
 
 }  // namespace trailvane::cli

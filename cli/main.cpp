@@ -53,11 +53,21 @@ int Run(const std::vector<std::string>& arguments) {
         const trailvane::ChartCalibration calibration =
             options.CalibrationFile ? trailvane::ReadCalibration(*options.CalibrationFile)
                                     : *options.TypedCalibration;
+        trailvane::AnalysisSettings settings = options.Settings;
+        if (const auto site = options.Site ? options.Site : calibration.Site) {
+            settings.SiteLatitude = site->Latitude;
+        }
         const trailvane::NightAnalysis night = trailvane::AnalyseNight(
-            records, calibration, size, options.Window, trailvane::BuiltInShowers());
+            records, calibration, size, options.Window, trailvane::BuiltInShowers(), settings);
         const std::string report = trailvane::cli::FormatReport(night, options.Format);
         std::fwrite(report.data(), 1, report.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : InputFailure;
+        const bool written = std::fflush(stdout) == 0;
+        // The meteors' showers are reported all the same; the status says the radiant is missing.
+        if (!night.Problem.empty()) {
+            std::fprintf(stderr, "%s\n", night.Problem.c_str());
+            return InputFailure;
+        }
+        return written ? 0 : InputFailure;
     } catch (const trailvane::TrailvaneError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return InputFailure;

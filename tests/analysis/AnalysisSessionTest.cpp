@@ -163,6 +163,8 @@ TEST(NightTable, CountsAndCsv) {
         Row(9, Trail(0, 0, 1, 1, 2, 8, 2024), &perseids, 0.5),
         Row(10, Trail(0, 0, 1, 1, 13, 8, 2025), &perseids, 0.0004),
     };
+    rows[0].P = 0.8;
+    rows[1].P = 1.0;
     const auto counts = CountByShower(rows);
     ASSERT_EQ(counts.size(), 3U);
     EXPECT_EQ(counts[0].Source, &perseids);
@@ -172,15 +174,15 @@ TEST(NightTable, CountsAndCsv) {
     EXPECT_EQ(counts[2].Count, 1);
 
     EXPECT_EQ(MeteorCsv(rows, true),
-              "slot,day,month,year,shower,miss\n"
-              "3,12,8,2025,SDA,1.235\n"
-              "5,11,8,2025,SPO,\n"
-              "9,2,8,2024,PER,0.500\n"
-              "10,13,8,2025,PER,0.000\n");
+              "slot,day,month,year,shower,miss,p\n"
+              "3,12,8,2025,SDA,1.235,0.800\n"
+              "5,11,8,2025,SPO,,1.000\n"
+              "9,2,8,2024,PER,0.500,\n"
+              "10,13,8,2025,PER,0.000,\n");
     // Without a calibration no shower can be told.
     rows = {Row(7, Trail(0, 0, 1, 1, 1, 1, 2025))};
-    EXPECT_EQ(MeteorCsv(rows, false), "slot,day,month,year,shower,miss\n7,1,1,2025,,\n");
-    EXPECT_EQ(MeteorCsv({}, true), "slot,day,month,year,shower,miss\n");
+    EXPECT_EQ(MeteorCsv(rows, false), "slot,day,month,year,shower,miss,p\n7,1,1,2025,,,\n");
+    EXPECT_EQ(MeteorCsv({}, true), "slot,day,month,year,shower,miss,p\n");
 }
 
 TEST(TypedCalibration, ReadsPointsCommasAndSigns) {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "SyntheticNight.h"
-#include "analysis/AnalysisErrors.h"
 #include "analysis/Night.h"
 #include "analysis/RadiantSolver.h"
 
@@ -38,6 +38,13 @@ NightPlan QuarterSporadic(unsigned seed) {
     return plan;
 }
 
+// The radiant and its error without the significance test, which these nights do not need.
+RadiantSettings NoSignificance() {
+    RadiantSettings settings;
+    settings.NullNights = 0;
+    return settings;
+}
+
 std::vector<SkyTrail> Trails(const NightPlan& plan, const std::vector<MeteorRecord>& records) {
     std::vector<SkyTrail> trails;
     for (const MeteorRecord& record : records) {
@@ -51,7 +58,8 @@ TEST(RadiantSolver, FindsTheRadiantOfANightWithAQuarterSporadic) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const NightPlan plan = QuarterSporadic(seed);
         const auto night = MakeNight(plan);
-        const RadiantSolution solution = SolveRadiant(Trails(plan, Records(night)));
+        const RadiantSolution solution =
+            SolveRadiant(Trails(plan, Records(night)), NoSignificance()).Radiant.value();
         const double error = Separation(solution.Sky, plan.Radiant);
         worst = std::max(worst, error);
         EXPECT_LT(error, 0.5) << "seed " << seed;
@@ -77,7 +85,8 @@ TEST(RadiantSolver, ReportedErrorMatchesTheScatterOverManyNights) {
         NightPlan plan = QuarterSporadic(seed);
         plan.SporadicMeteors = 0;
         plan.ShowerMeteors = 40;
-        const RadiantSolution solution = SolveRadiant(Trails(plan, Records(MakeNight(plan))));
+        const RadiantSolution solution =
+            SolveRadiant(Trails(plan, Records(MakeNight(plan))), NoSignificance()).Radiant.value();
         const double error = Separation(solution.Sky, plan.Radiant);
         sumSquared += error * error;
         // A two-dimensional error's mean square is the sum of the two axes' variances.
@@ -90,17 +99,54 @@ TEST(RadiantSolver, ReportedErrorMatchesTheScatterOverManyNights) {
     EXPECT_LT(ratio, 1.6);
 }
 
+// True when the point lies inside the ellipse drawn `sigmas` times its one-sigma size about the
+// centre, measured on the tangent plane there.
+bool InsideEllipse(SkyPoint point, SkyPoint centre, const ErrorEllipse& e, double sigmas) {
+    double xi = 0.0;
+    double eta = 0.0;
+    eraTpxes(point.Ra * ERFA_DD2R, point.Dec * ERFA_DD2R, centre.Ra * ERFA_DD2R,
+             centre.Dec * ERFA_DD2R, &xi, &eta);
+    const double east = xi / ERFA_DD2R;
+    const double north = eta / ERFA_DD2R;
+    const double pa = e.Angle * ERFA_DD2R;
+    const double along = east * std::sin(pa) + north * std::cos(pa);
+    const double across = east * std::cos(pa) - north * std::sin(pa);
+    const double major = std::max(e.Major, 1e-9) * sigmas;
+    const double minor = std::max(e.Minor, 1e-9) * sigmas;
+    return (along / major) * (along / major) + (across / minor) * (across / minor) <= 1.0;
+}
+
+TEST(RadiantSolver, TwoSigmaEllipseHoldsTheTruthOnHandPlottedNights) {
+    // Hand plots: each end off by 5 pixels (about 0.7°), a third of the trails sporadic. A
+    // two-dimensional normal error falls inside twice its one-sigma ellipse 86 % of the time.
+    constexpr int Nights = 60;
+    int inside = 0;
+    for (unsigned seed = 300; seed < 300 + Nights; ++seed) {
+        NightPlan plan = QuarterSporadic(seed);
+        plan.ShowerMeteors = 60;
+        plan.SporadicMeteors = 30;
+        plan.NoisePixels = 5.0 / std::sqrt(2.0);
+        const RadiantSolution solution =
+            SolveRadiant(Trails(plan, Records(MakeNight(plan))), NoSignificance()).Radiant.value();
+        inside += InsideEllipse(plan.Radiant, solution.Sky, solution.Error, 2.0) ? 1 : 0;
+    }
+    const double share = static_cast<double>(inside) / Nights;
+    RecordProperty("inside_two_sigma", std::to_string(share));
+    EXPECT_GE(share, 0.8);
+    EXPECT_LE(share, 0.95);
+}
+
 TEST(RadiantSolver, PutsTheRadiantBehindTheStartsWhicheverWayTheTrailsPoint) {
     NightPlan plan = QuarterSporadic(3);
     plan.SporadicMeteors = 0;
     auto records = Records(MakeNight(plan));
-    const RadiantSolution forward = SolveRadiant(Trails(plan, records));
+    const RadiantSolution forward = SolveRadiant(Trails(plan, records)).Radiant.value();
     EXPECT_LT(Separation(forward.Sky, plan.Radiant), 0.5);
     for (MeteorRecord& record : records) {
         std::swap(record.StartX, record.EndX);
         std::swap(record.StartY, record.EndY);
     }
-    const RadiantSolution backward = SolveRadiant(Trails(plan, records));
+    const RadiantSolution backward = SolveRadiant(Trails(plan, records)).Radiant.value();
     EXPECT_GT(Separation(backward.Sky, plan.Radiant), 179.0);
 }
 
@@ -134,13 +180,11 @@ TEST(RadiantSolver, RefusesTrailsThatCannotHoldARadiant) {
          "впереди своих концов"},
     };
     for (const Case& c : cases) {
-        try {
-            AnalyseNight(c.Records, calibration, size, std::nullopt, {});
-            ADD_FAILURE() << c.Name << ": no error";
-        } catch (const RadiantError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos)
-                << c.Name << ": " << error.what();
-        }
+        // No radiant is an answer like any other: the meteors are still listed.
+        const NightAnalysis night = AnalyseNight(c.Records, calibration, size, std::nullopt, {});
+        EXPECT_FALSE(night.Radiant.has_value()) << c.Name;
+        EXPECT_NE(night.Problem.find(c.Message), std::string::npos)
+            << c.Name << ": " << night.Problem;
     }
 }
 
@@ -154,7 +198,8 @@ TEST(RadiantSolver, LeavesOutAndCountsZeroLengthTrails) {
     EXPECT_EQ(night.ZeroLength, 2);
     EXPECT_EQ(night.Meteors.size(), records.size() - 2);
     EXPECT_EQ(night.Meteors[3].Slot, 5);
-    EXPECT_LT(Separation(night.Radiant.Sky, plan.Radiant), 0.5);
+    ASSERT_TRUE(night.Radiant.has_value());
+    EXPECT_LT(Separation(night.Radiant->Sky, plan.Radiant), 0.5);
     // The pixel printed for the radiant is where the calibration puts it.
     const auto pixel = SkyToPixel(plan.Calibration, plan.Size, plan.Radiant);
     ASSERT_TRUE(pixel.has_value());

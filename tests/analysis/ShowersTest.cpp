@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 #include "SyntheticNight.h"
 #include "analysis/AnalysisErrors.h"
+#include "analysis/Association.h"
 #include "analysis/Night.h"
 #include "analysis/Showers.h"
 
@@ -534,6 +536,13 @@ TEST(EffectiveRadiantDiameter, FollowsTheImoValuesAndTheirTrendNearTheRadiant) {
     }
 }
 
+// The IMO's plain rule: the allowed shower with the smallest miss.
+AssociationSettings ImoRule() {
+    AssociationSettings settings;
+    settings.Rule = AssociationRule::Imo;
+    return settings;
+}
+
 TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
     // Nights of Perseids over five days with their radiant's motion, a quarter sporadic, on the
     // sample chart turned a little.
@@ -545,6 +554,7 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
     int showerFound = 0;
     int sporadicTotal = 0;
     int sporadicLabelled = 0;
+    ShowerAssociator imo(onlyPerseids, ImoRule());
     for (unsigned seed = 1; seed <= 1000; ++seed) {
         NightPlan plan;
         plan.Calibration.Centre = {40.0, 50.0};
@@ -561,12 +571,7 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
         for (const auto& meteor : MakeNight(plan)) {
             const MeteorRecord& record = meteor.Record;
             const SkyTrail trail = TrailOnSky(record, plan.Calibration, plan.Size);
-            const bool labelled =
-                Associate(trail,
-                          ActiveRadiants({record.Day, record.Month},
-                                         SolarLongitude(record.Year, record.Month, record.Day),
-                                         onlyPerseids))
-                    .Match != nullptr;
+            const bool labelled = imo.Associate(trail, record).Match != nullptr;
             if (meteor.FromShower) {
                 ++showerTotal;
                 showerFound += labelled ? 1 : 0;
@@ -601,11 +606,11 @@ TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
             .eval();
     };
     const SkyTrail away{along(20.0), along(28.0)};
+    ShowerAssociator imo(table, ImoRule());
     const auto onDate = [&](const SkyTrail& trail, int month, int day) {
-        return Associate(trail,
-                         ActiveRadiants({day, month}, SolarLongitude(2025, month, day), table));
+        return imo.Associate(trail, MeteorRecord{0, 0, 0, 0, day, month, 2025});
     };
-    const Association match = onDate(away, 8, 12);
+    const ShowerVerdict match = onDate(away, 8, 12);
     ASSERT_NE(match.Match, nullptr);
     EXPECT_EQ(match.Match->Code, "PER");
     EXPECT_NEAR(match.Miss, 0.0, 1e-6);
@@ -623,6 +628,36 @@ TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
     };
     EXPECT_NE(onDate(tilted(half - 0.2), 8, 12).Match, nullptr);
     EXPECT_EQ(onDate(tilted(half + 0.2), 8, 12).Match, nullptr);
+
+    // By likelihood the same well aimed trail is a Perseid at the maximum, almost surely; seen
+    // from where the Perseids never rise, it cannot be one.
+    ShowerAssociator likely(table, {});
+    const ShowerVerdict atMaximum = likely.Associate(away, MeteorRecord{0, 0, 0, 0, 12, 8, 2025});
+    ASSERT_NE(atMaximum.Match, nullptr);
+    EXPECT_GT(atMaximum.P, 0.9);
+    AssociationSettings farSouth;
+    farSouth.SiteLatitude = -60.0;
+    ShowerAssociator south(table, farSouth);
+    EXPECT_EQ(south.Associate(away, MeteorRecord{0, 0, 0, 0, 12, 8, 2025}).Match, nullptr);
+}
+
+TEST(Association, RadiantsRiseAtNightOnlyWhereTheyCan) {
+    struct Case {
+        SkyPoint Radiant;
+        double Latitude;
+        int Month;
+        bool Rises;
+    };
+    // Never above the horizon, above it at night, never up from the south, and up only by day: a
+    // radiant in the Sun's own place in June.
+    const std::array<Case, 4> cases{{{{48.0, 58.0}, -60.0, 8, false},
+                                     {{48.0, 58.0}, 52.0, 8, true},
+                                     {{230.0, -60.0}, 52.0, 3, false},
+                                     {{81.0, 23.0}, 50.0, 6, false}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RadiantRisesAtNight(c.Radiant, c.Latitude, 2025, c.Month, 12), c.Rises)
+            << c.Radiant.Ra << " " << c.Radiant.Dec << " at " << c.Latitude;
+    }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ with tempfile.TemporaryDirectory() as folder:
     # CSV: a header, then one line a meteor; a range across the new year selects nothing here.
     result = expect("csv", [data, "--chart", chart, *typed, "--format", "csv"], 0)
     rows = list(csv.DictReader(io.StringIO(result.stdout)))
-    if len(rows) != 120 or set(rows[0]) != {"slot", "day", "month", "year", "shower", "miss"}:
+    if len(rows) != 120 or set(rows[0]) != {"slot", "day", "month", "year", "shower", "miss", "p"}:
         failures.append(f"csv: {len(rows)} rows, header {list(rows[0]) if rows else None}")
     expect("new year range", [data, "--chart", chart, *typed, "--from", "20.12", "--to", "5.1"],
            1, "а их 0.")

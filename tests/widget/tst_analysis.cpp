@@ -38,6 +38,11 @@ using namespace trailvane::support;
 
 namespace {
 
+// Waits, as a user does, for the page's analysis to end: it runs off the GUI thread.
+bool Settled(const AnalysisPage& page) {
+    return QTest::qWaitFor([&] { return !page.IsBusy(); }, 60000);
+}
+
 const QString Sky = QStringLiteral(TRAILVANE_FIXTURES "/sky/");
 // The sample night's chart: centre RA 40°, Dec +50°, 430 pixels per tangent unit, east left.
 const QByteArray SampleCalibration = "centre 40 50\nscale 430\nrotation 0\neast left\n";
@@ -134,7 +139,7 @@ struct Page {
         }
         OpenChart();
         page.SetTrails(records, Aug11To13);
-        return records.size() == 120 && page.Stack->currentIndex() == 1;
+        return Settled(page) && records.size() == 120 && page.Stack->currentIndex() == 1;
     }
 
     void OpenChart() {
@@ -142,7 +147,10 @@ struct Page {
         page.SetChart(Path(QStringLiteral("chart.bmp")), chart);
     }
 
-    const AnalysisResult& Result() const { return page.Session().Result(); }
+    const AnalysisResult& Result() {
+        Settled(page);
+        return page.Session().Result();
+    }
 
     // The calibration fields, as the user reaches them: on their tab.
     void ShowCalibration() { page.SideTabs->setCurrentIndex(1); }
@@ -265,6 +273,7 @@ private slots:
                 expected << static_cast<int>(i) + 1;
             }
         }
+        QVERIFY(Settled(w.Page()));
         const AnalysisResult& result = w.Page().Session().Result();
         QList<int> shown;
         for (const MeteorRow& row : result.Rows) {
@@ -279,6 +288,7 @@ private slots:
         w.ShowPage(1);
         w.form.TrackBar1->SetPosition(0);
         w.ShowPage(2);
+        QVERIFY(Settled(w.Page()));
         QCOMPARE(static_cast<int>(w.Page().Session().Result().Rows.size()) +
                      w.Page().Session().Result().ZeroLength,
                  static_cast<int>(
@@ -292,6 +302,7 @@ private slots:
         NightWindow w;
         QVERIFY(w.OpenNight());
         w.ShowPage(2);
+        QVERIFY(Settled(w.Page()));
         QTabBar* const tabs = w.form.TabbedNotebook1->TabBar();
         const auto walk = [&] {
             tabs->setFocus();
@@ -492,13 +503,13 @@ private slots:
         QFile table(csv);
         QVERIFY(table.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'));
-        QCOMPARE(lines.first(), QStringLiteral("slot,day,month,year,shower,miss"));
+        QCOMPARE(lines.first(), QStringLiteral("slot,day,month,year,shower,miss,p"));
         QCOMPARE(lines.size(), static_cast<qsizetype>(p.Result().Rows.size()) + 2);
         QVERIFY(lines.last().isEmpty());
         for (std::size_t i = 0; i < p.Result().Rows.size(); ++i) {
             const MeteorRow& row = p.Result().Rows[i];
             const QStringList fields = lines[static_cast<qsizetype>(i) + 1].split(QLatin1Char(','));
-            QCOMPARE(fields.size(), 6);
+            QCOMPARE(fields.size(), 7);
             QCOMPARE(fields[0].toInt(), row.Slot);
             QCOMPARE(fields[1].toInt(), row.Record.Day);
             QCOMPARE(fields[2].toInt(), row.Record.Month);

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/Association.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace trailvane {
+
+namespace {
+
+constexpr double Degree = ERFA_DD2R;
+// The IMO gives a variable shower no ZHR; it counts as a weak one until it shows otherwise.
+constexpr double VariableZhr = 5.0;
+// How steeply a shower's rate falls away from its maximum: tenfold in this many degrees of solar
+// longitude, a middle value of the IMO's published profiles.
+constexpr double TenfoldLongitude = 10.0;
+// A shower's radiant is no point: its members' own radiants scatter about the listed one, which
+// is itself interpolated between five-day positions.
+constexpr double RadiantSpread = 1.5;  // degrees
+// The Sun below the horizon by this much makes it night.
+constexpr double NightSunAltitude = -6.0;  // degrees
+
+Eigen::Vector3d UnitVector(SkyPoint sky) {
+    double c[3];
+    eraS2c(sky.Ra * Degree, sky.Dec * Degree, c);
+    return {c[0], c[1], c[2]};
+}
+
+double Degrees(const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
+    return std::atan2(a.cross(b).norm(), a.dot(b)) / Degree;
+}
+
+// The Sun's place at 0h TT of the date; empty for a date that is not real.
+std::optional<SkyPoint> SunOnDate(int year, int month, int day) {
+    double djm0 = 0.0;
+    double djm = 0.0;
+    if (eraCal2jd(year, month, day, &djm0, &djm) != 0) {
+        return std::nullopt;
+    }
+    double heliocentric[2][3];
+    double barycentric[2][3];
+    eraEpv00(djm0, djm, heliocentric, barycentric);
+    double sun[3] = {-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]};
+    double ra = 0.0;
+    double dec = 0.0;
+    eraC2s(sun, &ra, &dec);
+    return SkyPoint{ra / Degree, dec / Degree};
+}
+
+double Altitude(double hourAngle, double dec, double latitude) {
+    return std::asin(std::sin(latitude) * std::sin(dec) +
+                     std::cos(latitude) * std::cos(dec) * std::cos(hourAngle));
+}
+
+}  // namespace
+
+double ExpectedZhr(const Shower& shower, double solarLongitude) {
+    const double peak = shower.Zhr ? static_cast<double>(*shower.Zhr) : VariableZhr;
+    if (shower.Extent > 0.0) {
+        return peak;
+    }
+    const double away = std::abs(std::remainder(solarLongitude - shower.MaximumLongitude, 360.0));
+    return peak * std::pow(10.0, -away / TenfoldLongitude);
+}
+
+bool RadiantRisesAtNight(SkyPoint radiant, double latitude, int year, int month, int day) {
+    const std::optional<SkyPoint> sun = SunOnDate(year, month, day);
+    if (!sun) {
+        return true;
+    }
+    const double phi = latitude * Degree;
+    // The hour angles of the Sun and the radiant differ by their right ascensions whatever the
+    // longitude: a turn of the sky in steps of two degrees sees every part of the night.
+    bool anyNight = false;
+    bool risenAtNight = false;
+    bool risenWhileSunDown = false;
+    for (int step = 0; step < 180; ++step) {
+        const double sunHour = step * 2.0 * Degree;
+        const double sunAltitude = Altitude(sunHour, sun->Dec * Degree, phi) / Degree;
+        const double radiantHour = sunHour + (sun->Ra - radiant.Ra) * Degree;
+        const bool risen = Altitude(radiantHour, radiant.Dec * Degree, phi) > 0.0;
+        if (sunAltitude <= NightSunAltitude) {
+            anyNight = true;
+            risenAtNight = risenAtNight || risen;
+        }
+        if (sunAltitude < 0.0) {
+            risenWhileSunDown = risenWhileSunDown || risen;
+        }
+    }
+    return anyNight ? risenAtNight : risenWhileSunDown;
+}
+
+ShowerAssociator::ShowerAssociator(const ShowerTable& showers, AssociationSettings settings)
+    : m_showers(showers), m_settings(settings) {}
+
+std::span<const ShowerAssociator::Candidate> ShowerAssociator::On(int year, int month, int day) {
+    const auto key = std::make_tuple(year, month, day);
+    auto it = m_known.find(key);
+    if (it == m_known.end()) {
+        std::vector<Candidate> candidates;
+        const std::optional<double> longitude = SolarLongitude(year, month, day);
+        for (const Shower& shower : m_showers) {
+            if (!IsActive(shower, {day, month})) {
+                continue;
+            }
+            const SkyPoint radiant = RadiantAtLongitude(shower, longitude);
+            if (m_settings.SiteLatitude &&
+                !RadiantRisesAtNight(radiant, *m_settings.SiteLatitude, year, month, day)) {
+                continue;
+            }
+            const double rate = longitude ? ExpectedZhr(shower, *longitude)
+                                          : ExpectedZhr(shower, shower.MaximumLongitude);
+            candidates.push_back({&shower, UnitVector(radiant), rate});
+        }
+        it = m_known.emplace(key, std::move(candidates)).first;
+    }
+    return it->second;
+}
+
+ShowerVerdict ShowerAssociator::Associate(const SkyTrail& trail, const MeteorRecord& record) {
+    struct Allowed {
+        const Shower* Source;
+        double Miss;
+        double Weight;
+    };
+    std::vector<Allowed> allowed;
+    double total = SporadicRate;
+    for (const Candidate& candidate : On(record.Year, record.Month, record.Day)) {
+        if (!LiesBehindStart(trail, candidate.Direction)) {
+            continue;
+        }
+        // The IMO measures a meteor's radiant distance from its beginning point.
+        const double distance = Degrees(candidate.Direction, trail.Start);
+        if (distance > MaxAssociationDistance) {
+            continue;
+        }
+        const double miss = MissAngle(trail, candidate.Direction);
+        const double extent = candidate.Source->Extent;
+        if (miss > EffectiveRadiantDiameter(distance) / 2.0 + extent) {
+            continue;
+        }
+        const double likelihood = DirectionLikelihood(
+            trail, candidate.Direction, m_settings.EndError, RadiantSpread + extent / 2.0);
+        allowed.push_back({candidate.Source, miss, candidate.Rate * likelihood});
+        total += allowed.back().Weight;
+    }
+    ShowerVerdict verdict{nullptr, 0.0, SporadicRate / total};
+    const Allowed* chosen = nullptr;
+    for (const Allowed& shower : allowed) {
+        const bool better = m_settings.Rule == AssociationRule::Imo
+                                ? chosen == nullptr || shower.Miss < chosen->Miss
+                                : shower.Weight > (chosen ? chosen->Weight : SporadicRate);
+        if (better) {
+            chosen = &shower;
+        }
+    }
+    if (chosen != nullptr) {
+        verdict = {chosen->Source, chosen->Miss, chosen->Weight / total};
+    }
+    return verdict;
+}
+
+}  // namespace trailvane
