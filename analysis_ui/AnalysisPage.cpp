@@ -163,7 +163,8 @@ QWidget* AnalysisPage::BuildWorkArea() {
     Table->verticalHeader()->hide();
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    for (const int column : {MeteorTableModel::Slot, MeteorTableModel::Date}) {
+    for (const int column : {MeteorTableModel::Slot, MeteorTableModel::Date,
+                             MeteorTableModel::ShowerColumn, MeteorTableModel::Probability}) {
         Table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     SideTabs->addTab(Table, QStringLiteral("Метеоры"));
