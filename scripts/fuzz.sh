@@ -3,17 +3,17 @@
 # Builds the libFuzzer targets with clang (build-fuzz) and runs each for the given number of seconds
 # on a seed corpus made from our fixtures, the BMP suite and fuzz/corpus. Fails on any finding; the
 # input that caused it is kept in build-fuzz/findings/<target>/.
-#   scripts/fuzz.sh SECONDS [datafile|chart|bmp|line]...
+#   scripts/fuzz.sh SECONDS [datafile|chart|bmp|line|calibration]...
 set -euo pipefail
 
 # All in one function, read whole before it runs, so editing this file during a long run is safe.
 main() {
     cd "$(dirname "$0")/.."
 
-    seconds=${1:?usage: scripts/fuzz.sh SECONDS [datafile|chart|bmp|line]...}
+    seconds=${1:?usage: scripts/fuzz.sh SECONDS [datafile|chart|bmp|line|calibration]...}
     shift
     targets=("$@")
-    if ((${#targets[@]} == 0)); then targets=(datafile chart bmp line); fi
+    if ((${#targets[@]} == 0)); then targets=(datafile chart bmp line calibration); fi
     build="build-fuzz"
     fixtures=tests/fixtures
 
@@ -23,7 +23,7 @@ main() {
 
     # Seeds, made afresh each run; the corpus each target grows is kept between runs.
     rm -rf "$build/seed"
-    mkdir -p "$build/seed/datafile" "$build/seed/chart" "$build/seed/line"
+    mkdir -p "$build/seed/datafile" "$build/seed/chart" "$build/seed/line" "$build/seed/calibration"
     cp fuzz/corpus/datafile/* "$fixtures/sky/perseids.tvd" "$build/seed/datafile/"
     {
         printf 'Trailvane file\r\n'
@@ -38,6 +38,8 @@ main() {
     cp -r "$build/seed/chart" "$build/seed/bmp"
     head -c 60000 "$fixtures/sky/perseids-chart.bmp" >"$build/seed/bmp/sky-cut.bmp"
     printf '\0\0\0\0' >"$build/seed/line/empty"
+    cp fuzz/corpus/calibration/* "$build/seed/calibration/"
+    find "$fixtures" -name '*.cal' -exec cp -t "$build/seed/calibration/" {} +
 
     # Inputs pass through files; a memory-backed folder spares the disk.
     if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
@@ -47,6 +49,7 @@ main() {
         [chart]="-max_len=65536 -keep_seed=1"
         [bmp]="-max_len=65536 -keep_seed=1"
         [line]="-max_len=1024"
+        [calibration]="-dict=fuzz/calibration.dict -max_len=4096"
     )
 
     failed=()
