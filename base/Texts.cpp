@@ -1,12 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Texts.h"
 
+#include <algorithm>
+
 namespace trailvane::texts {
 
 namespace {
 
+// The length of the well-formed UTF-8 sequence that starts the text, or 0 when it starts with a
+// byte that begins none (a stray continuation, an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead >= 0x01 && lead <= 0x7F) {
+        return 1;
+    }
+    // The allowed range of the second byte depends on the first (Unicode's table 3-7).
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// Text taken from a file into a message: a byte that is not UTF-8, or a zero that would end the
+// message early, shows as the replacement character.
 std::string Quoted(std::string_view name) {
-    return "«" + std::string(name) + "»";
+    std::string out = "«";
+    while (!name.empty()) {
+        const std::size_t length = SequenceLength(name);
+        out += length == 0 ? std::string_view("\uFFFD") : name.substr(0, length);
+        name.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return out + "»";
 }
 
 std::string FileMessage(std::string_view start, std::string_view file, std::string_view reason) {

@@ -54,8 +54,10 @@ std::vector<ErrorTextCase> Cases() {
         {"TwentyFiveCharacters", Header + twentyFour + "8\r\n", 2, twentyFour + "…"},
         {"TenThousandCharacters", Header + std::string(10000, '9') + "\r\n", 2,
          std::string(24, '9') + "…"},
+        // The cut falls inside the degree sign: its first byte alone is no text, and shows as
+        // the replacement character.
         {"DegreeSignCutAtTheLimit", Header + std::string(23, '1') + "\xC2\xB0\r\n", 2,
-         std::string(23, '1') + "\xC2…"},
+         std::string(23, '1') + "\uFFFD…"},
         {"TextAfterTheValueIsNotShown", Header + "12a and more\r\n", 2, "12a"},
         {"ErrorLaterInTheRecord", Header + "1\r\n2\r\n3\r\nx4\r\n5\r\n6\r\n7\r\n", 5, "x4"},
         // Whole records before the bad one, with a blank line and a line feed alone among them.
