@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Errors.h"
 #include "fuzz/FuzzInputFile.h"
 #include "model/DataFile.h"
-#include "base/Errors.h"
 
 namespace {
 
@@ -181,8 +181,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(expected.ErrorLine == error.Line(), "a bad value is reported on its own line");
         Require(message.find(input.Path().string()) != std::string_view::npos,
                 "the error names the file");
-        // The start of the bad value is shown, as much of it as a short message holds.
-        const std::string shown = "«" + std::string(expected.ErrorText.substr(0, 16));
+        // The start of the bad value is shown, as much of it as a short message holds; bytes that
+        // are not UTF-8 show as the replacement character, so the plain ASCII start is compared.
+        std::string_view start = expected.ErrorText.substr(0, 16);
+        start = start.substr(
+            0, static_cast<std::size_t>(
+                   std::find_if(
+                       start.begin(), start.end(),
+                       [](char c) { return c == '\0' || static_cast<unsigned char>(c) >= 0x80; }) -
+                   start.begin()));
+        const std::string shown = "«" + std::string(start);
         Require(message.find(shown) != std::string_view::npos, "the error shows the bad value");
         Require(message.size() < input.Path().string().size() + 400,
                 "the error message stays short whatever the value");
