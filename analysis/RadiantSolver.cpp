@@ -181,10 +181,30 @@ struct GridPeak {
 GridPeak Peak(std::span<const Prepared> trails, double endVariance) {
     const SkyGrid& grid = Grid();
     std::vector<double> measure(grid.Points.size(), 0.0);
-    for (std::size_t k = 0; k < grid.Points.size(); ++k) {
-        for (const Prepared& trail : trails) {
-            const double likelihood =
-                Terms(trail, grid.Points[k], endVariance, SpreadVariance()).Likelihood;
+    // A point far off a well plotted trail's line is a point it surely does not come from; its
+    // share of the measure is then the background's alone, without the costly terms.
+    const double offLine = std::log1p(-AssumedShare);
+    for (const Prepared& trail : trails) {
+        if (!trail.Usable) {
+            continue;
+        }
+        for (std::size_t k = 0; k < grid.Points.size(); ++k) {
+            const Eigen::Vector3d& point = grid.Points[k];
+            const double cosDistance = trail.Start.dot(point);
+            const double sinDistance2 = 1.0 - cosDistance * cosDistance;
+            if (sinDistance2 < 1e-18) {
+                continue;
+            }
+            const double sinDistance = std::sqrt(sinDistance2);
+            const double variance =
+                MissVariance(trail, sinDistance, cosDistance, endVariance) + SpreadVariance();
+            const double kappa = sinDistance2 / variance;
+            const double exponent = kappa * (trail.Backward.dot(point) / sinDistance - 1.0);
+            if (exponent < -40.0) {
+                measure[k] += offLine;
+                continue;
+            }
+            const double likelihood = std::exp(exponent) / ScaledBesselI0(kappa);
             measure[k] += std::log1p(AssumedShare * (likelihood - 1.0));
         }
     }
