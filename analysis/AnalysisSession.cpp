@@ -62,7 +62,16 @@ ChartCalibration TypedCalibration(const CalibrationTexts& fields) {
     calibration.Rotation = TypedNumber(fields.Rotation, texts::RotationField, -360.0, 360.0, false,
                                        texts::WantRotation);
     calibration.EastLeft = fields.EastLeft;
+    if (!Trimmed(fields.SiteLatitude).empty()) {
+        calibration.Site = ObservingSite{TypedNumber(fields.SiteLatitude, texts::SiteLatitudeField,
+                                                     -90.0, 90.0, false, texts::WantDec),
+                                         std::nullopt};
+    }
     return calibration;
+}
+
+double TypedPlotError(std::string_view text) {
+    return TypedNumber(text, texts::PlotErrorField, 0.0, 20.0, true, texts::WantPlotError);
 }
 
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec) {

@@ -66,12 +66,17 @@ struct CalibrationTexts {
     std::string CentreDec;
     std::string Scale;
     std::string Rotation;
+    std::string SiteLatitude;  // empty without a site
     bool EastLeft = true;
 };
 
 // The calibration typed into the fields (tangent point at the chart's middle). Throws
 // CalibrationError (Russian) naming the field and its text when one is not a number in its range.
 ChartCalibration TypedCalibration(const CalibrationTexts& fields);
+
+// The typed plotting error of each end, degrees, above 0 and at most 20. Throws CalibrationError
+// naming the field and its text.
+double TypedPlotError(std::string_view text);
 
 // A star's typed place on the sky, degrees. Throws CalibrationError naming the field and its text.
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -195,6 +196,8 @@ QWidget* AnalysisPage::BuildCalibrationTab() {
     CentreDec = new QLineEdit(tab);
     Scale = new QLineEdit(tab);
     Rotation = new QLineEdit(tab);
+    SiteLatitude = new QLineEdit(tab);
+    SiteLatitude->setPlaceholderText(QStringLiteral("необязательно"));
     EastLeft = new QCheckBox(QStringLiteral("Восток слева (не зеркальная карта)"), tab);
     EastLeft->setChecked(true);
     ApplyCalibration = Button(QStringLiteral("Применить и сохранить"), tab);
@@ -205,6 +208,7 @@ QWidget* AnalysisPage::BuildCalibrationTab() {
     typed->addRow(QStringLiteral("Центр, δ (°):"), CentreDec);
     typed->addRow(QStringLiteral("Масштаб (пикс. на ед. танг.):"), Scale);
     typed->addRow(QStringLiteral("Поворот (°):"), Rotation);
+    typed->addRow(QStringLiteral("Широта места (°):"), SiteLatitude);
 
     auto* stars = new QGroupBox(QStringLiteral("Привязка по звёздам"), tab);
     PickStars = new QCheckBox(QStringLiteral("Отмечать звёзды щелчком на карте"), stars);
@@ -240,12 +244,22 @@ QWidget* AnalysisPage::BuildCalibrationTab() {
     starColumn->addWidget(FitStars);
     starColumn->addWidget(Residual);
 
+    auto* showers = new QGroupBox(QStringLiteral("Отнесение к потокам"), tab);
+    Rule = new QComboBox(showers);
+    Rule->addItem(QStringLiteral("по вероятности"));
+    Rule->addItem(QStringLiteral("правило IMO"));
+    PlotError = new QLineEdit(FieldText(AnalysisSettings{}.EndError), showers);
+    auto* showerFields = new QFormLayout(showers);
+    showerFields->addRow(QStringLiteral("Правило:"), Rule);
+    showerFields->addRow(QStringLiteral("Ошибка нанесения концов (°):"), PlotError);
+
     auto* column = new QVBoxLayout(tab);
     column->addLayout(typed);
     column->addWidget(EastLeft);
     column->addWidget(ApplyCalibration);
     column->addWidget(CalibrationState);
     column->addWidget(stars);
+    column->addWidget(showers);
     column->addStretch();
     scroll->setWidget(tab);
     return scroll;
@@ -262,6 +276,8 @@ void AnalysisPage::BindHandlers() {
     bind(AddStar, &QPushButton::clicked, &AnalysisPage::AddStarClick);
     bind(RemoveStar, &QPushButton::clicked, &AnalysisPage::RemoveStarClick);
     bind(FitStars, &QPushButton::clicked, &AnalysisPage::FitStarsClick);
+    bind(Rule, &QComboBox::activated, &AnalysisPage::SettingsChanged);
+    bind(PlotError, &QLineEdit::editingFinished, &AnalysisPage::SettingsChanged);
     connect(Chart, &ChartView::ChartClicked, this, [this](QPointF device, ChartPoint pixel) {
         RunReported(m_ui, [&] { ChartClick(device, pixel); });
     });
@@ -341,6 +357,13 @@ void AnalysisPage::DescribeForScreenReaders() {
         {FitStars, "Вписать калибровку по звёздам",
          "Подобрать калибровку по трём или более звёздам, применить и сохранить её."},
         {Residual, "Невязка привязки", ""},
+        {SiteLatitude, "Широта места наблюдения, градусы",
+         "Необязательно: радианты, не восходящие ночью на этой широте, не получают метеоров."},
+        {Rule, "Правило отнесения к потокам",
+         "По вероятности: поток или спорадический фон, что вероятнее. Правило IMO: поток с "
+         "наименьшим промахом."},
+        {PlotError, "Ошибка нанесения концов следа, градусы",
+         "Насколько точно нанесены концы следов; от неё зависит вес каждого следа."},
     };
     for (const Description& d : descriptions) {
         if (*d.name != '\0') {
@@ -526,10 +549,12 @@ void AnalysisPage::ShowCalibrationFields() {
         Scale->setText(FieldText(calibration->Scale));
         Rotation->setText(FieldText(calibration->Rotation));
         EastLeft->setChecked(calibration->EastLeft);
+        SiteLatitude->setText(calibration->Site ? FieldText(calibration->Site->Latitude)
+                                                : QString());
         CalibrationState->setText(FromUtf8(texts::CalibrationKeptIn(
             CalibrationPathFor(m_session.ChartFile()).filename().string())));
     } else {
-        for (QLineEdit* edit : {CentreRa, CentreDec, Scale, Rotation}) {
+        for (QLineEdit* edit : {CentreRa, CentreDec, Scale, Rotation, SiteLatitude}) {
             edit->clear();
         }
         EastLeft->setChecked(true);
@@ -671,11 +696,15 @@ void AnalysisPage::ApplyCalibrationClick() {
         .CentreDec = FieldValue(CentreDec),
         .Scale = FieldValue(Scale),
         .Rotation = FieldValue(Rotation),
+        .SiteLatitude = FieldValue(SiteLatitude),
         .EastLeft = EastLeft->isChecked(),
     });
-    // A tangent point away from the middle, read from the file, stays.
+    // A tangent point away from the middle and the site's longitude, read from the file, stay.
     if (m_session.Calibration()) {
         calibration.CentrePixel = m_session.Calibration()->CentrePixel;
+        if (calibration.Site && m_session.Calibration()->Site) {
+            calibration.Site->Longitude = m_session.Calibration()->Site->Longitude;
+        }
     }
     try {
         m_session.ApplyCalibration(calibration);
@@ -685,6 +714,14 @@ void AnalysisPage::ApplyCalibrationClick() {
         throw;
     }
     ShowCalibrationFields();
+    Recompute();
+}
+
+void AnalysisPage::SettingsChanged() {
+    AnalysisSettings settings = m_session.Settings();
+    settings.Rule = Rule->currentIndex() == 1 ? AssociationRule::Imo : AssociationRule::Likelihood;
+    settings.EndError = TypedPlotError(FieldValue(PlotError));
+    m_session.SetSettings(settings);
     Recompute();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Interaction.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -77,6 +78,7 @@ public:
     void AddStarClick();
     void RemoveStarClick();
     void FitStarsClick();
+    void SettingsChanged();
     void ChartClick(QPointF device, ChartPoint pixel);
 
     // Controls, named as in the accessibility tree.
@@ -99,6 +101,7 @@ public:
     QLineEdit* CentreDec = nullptr;
     QLineEdit* Scale = nullptr;
     QLineEdit* Rotation = nullptr;
+    QLineEdit* SiteLatitude = nullptr;
     QCheckBox* EastLeft = nullptr;
     QPushButton* ApplyCalibration = nullptr;
     QLabel* CalibrationState = nullptr;
@@ -112,6 +115,8 @@ public:
     QPushButton* RemoveStar = nullptr;
     QPushButton* FitStars = nullptr;
     QLabel* Residual = nullptr;
+    QComboBox* Rule = nullptr;
+    QLineEdit* PlotError = nullptr;
 
     TFileDialog FigureDialog;
     TFileDialog TableDialog;

@@ -190,6 +190,7 @@ TEST(TypedCalibration, ReadsPointsCommasAndSigns) {
                                                  .CentreDec = "+50",
                                                  .Scale = "430.25",
                                                  .Rotation = "-3",
+                                                 .SiteLatitude = "",
                                                  .EastLeft = false});
     EXPECT_EQ(c.Centre.Ra, 40.5);
     EXPECT_EQ(c.Centre.Dec, 50.0);
@@ -197,6 +198,24 @@ TEST(TypedCalibration, ReadsPointsCommasAndSigns) {
     EXPECT_EQ(c.Rotation, -3.0);
     EXPECT_FALSE(c.EastLeft);
     EXPECT_FALSE(c.CentrePixel.has_value());
+    EXPECT_FALSE(c.Site.has_value());
+    const ChartCalibration sited = TypedCalibration({.CentreRa = "40",
+                                                     .CentreDec = "50",
+                                                     .Scale = "430",
+                                                     .Rotation = "0",
+                                                     .SiteLatitude = " 45,5 ",
+                                                     .EastLeft = true});
+    ASSERT_TRUE(sited.Site.has_value());
+    EXPECT_EQ(sited.Site->Latitude, 45.5);
+    EXPECT_THROW(TypedCalibration({.CentreRa = "40",
+                                   .CentreDec = "50",
+                                   .Scale = "430",
+                                   .Rotation = "0",
+                                   .SiteLatitude = "91",
+                                   .EastLeft = true}),
+                 CalibrationError);
+    EXPECT_EQ(TypedPlotError("0,7"), 0.7);
+    EXPECT_THROW(TypedPlotError("0"), CalibrationError);
     EXPECT_THROW(TypedSkyPoint("10", "90.5"), CalibrationError);
     EXPECT_THROW(TypedPixel("641", "10", SampleSize), CalibrationError);
     EXPECT_NO_THROW(TypedPixel("640", "480", SampleSize));

@@ -5,6 +5,7 @@
 // fit, zoom, keyboard reach, and the page's errors.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -525,6 +526,43 @@ private slots:
         QCOMPARE(p.ui.Errors.size(), 1);
         QVERIFY(p.ui.Errors.first().contains(nowhere));
         QVERIFY(!QFile::exists(nowhere));
+    }
+
+    void siteAndRuleDecideTheShowers() {
+        Page p;
+        QVERIFY(p.Start(true));
+        const auto perseids = [&p] {
+            const auto& rows = p.Result().Rows;
+            return std::count_if(rows.begin(), rows.end(), [](const MeteorRow& row) {
+                return row.Match != nullptr && row.Match->Code == "PER";
+            });
+        };
+        QVERIFY(perseids() > 10);
+
+        // Seen from 60° south the Perseids never rise: none of these meteors can be one.
+        p.ShowCalibration();
+        p.page.SiteLatitude->setText(QStringLiteral("-60"));
+        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        QVERIFY(p.ui.Errors.isEmpty());
+        QCOMPARE(perseids(), 0);
+        QFile cal(p.Path(QStringLiteral("chart.cal")));
+        QVERIFY(cal.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(cal.readAll()).contains(QStringLiteral("site -60")));
+
+        // Back in the north, the plain IMO rule takes at least the meteors the likelihood did.
+        p.page.SiteLatitude->setText(QStringLiteral("50"));
+        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        const auto byLikelihood = perseids();
+        p.page.Rule->setCurrentIndex(1);
+        emit p.page.Rule->activated(1);
+        QVERIFY(p.page.Session().Settings().Rule == AssociationRule::Imo);
+        QVERIFY(perseids() >= byLikelihood);
+
+        // A plotting error out of range is refused, naming the field.
+        p.page.PlotError->setText(QStringLiteral("0"));
+        emit p.page.PlotError->editingFinished();
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY(p.ui.Errors.first().contains(QStringLiteral("Ошибка нанесения")));
     }
 
     void typedCalibrationIsSavedAndReadBack() {
