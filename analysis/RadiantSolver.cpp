@@ -29,11 +29,6 @@ constexpr double RingOuter = 25.0 * Degree;
 // The share of radiant trails the convergence measure assumes: any fixed share gives a fair
 // test, and a quarter keeps minor showers within reach.
 constexpr double AssumedShare = 0.25;
-// Random-direction nights that converge better than the real one before the count stops: the
-// chance is then known well enough to say it is not small.
-constexpr int EnoughBetterNights = 10;
-// A random-direction night as good as the real one comes at most once in a hundred nights when
-// p <= SignificanceLevel: 99 nights make the test exact at that level.
 constexpr int MaxFitIterations = 200;
 // How far the trails' own scatter may narrow or widen what the plotting error setting allows.
 constexpr double MinScale = 0.2;
@@ -329,6 +324,30 @@ ErrorEllipse Spread(const std::vector<Eigen::Vector3d>& points, const Eigen::Vec
             std::sqrt(std::max(solver.eigenvalues()(0), 0.0)) / Degree, angle};
 }
 
+// The chance that a value of the Gumbel law fitted to the samples by their moments reaches the
+// value; 1 with fewer than two samples or none that differ.
+double GumbelTail(const std::vector<double>& samples, double value) {
+    if (samples.size() < 2) {
+        return 1.0;
+    }
+    double mean = 0.0;
+    for (const double sample : samples) {
+        mean += sample;
+    }
+    mean /= static_cast<double>(samples.size());
+    double variance = 0.0;
+    for (const double sample : samples) {
+        variance += (sample - mean) * (sample - mean);
+    }
+    variance /= static_cast<double>(samples.size() - 1);
+    if (!(variance > 0.0)) {
+        return value > mean ? 0.0 : 1.0;
+    }
+    const double scale = std::sqrt(6.0 * variance) / std::numbers::pi;
+    const double location = mean - std::numbers::egamma * scale;
+    return -std::expm1(-std::exp(-(value - location) / scale));
+}
+
 }  // namespace
 
 Eigen::Vector3d TrailNormal(const SkyTrail& trail) {
@@ -430,20 +449,19 @@ RadiantOutcome SolveRadiant(std::span<const SkyTrail> trails, const RadiantSetti
 
     // The significance: how often the same trails, each turned to a random direction about its
     // middle, converge at least as well somewhere on the grid.
+    // The best convergence of a night is the largest of many measures over the sky, so over
+    // random nights it follows the extreme-value (Gumbel) law: a few nights fix its two
+    // parameters, and its tail gives chances far smaller than the nights could count.
     std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
     std::vector<SkyTrail> turned(trails.begin(), trails.end());
-    int nights = 0;
-    int better = 0;
-    while (nights < settings.NullNights && better < EnoughBetterNights) {
+    std::vector<double> nullPeaks;
+    for (int night = 0; night < settings.NullNights; ++night) {
         for (const std::size_t i : usable) {
             turned[i] = Turned(trails[i], turn(random));
         }
-        std::vector<Prepared> null = PrepareAll(turned);
-        ++nights;
-        better += Peak(null, endVariance).Contrast >= peak.Contrast ? 1 : 0;
+        nullPeaks.push_back(Peak(PrepareAll(turned), endVariance).Contrast);
     }
-    solution.P = better >= EnoughBetterNights ? static_cast<double>(better) / nights
-                                              : (better + 1.0) / (nights + 1.0);
+    solution.P = GumbelTail(nullPeaks, peak.Contrast);
     solution.Significant = solution.P <= SignificanceLevel;
     return {std::move(solution), {}};
 }

@@ -30,8 +30,9 @@ struct RadiantSettings {
     // The standard error of each plotted end across the trail, degrees: what a plotted trail's
     // direction is worth. A careful hand plot on a printed chart is good to about a degree.
     double EndError = 1.0;
-    // Random-direction nights drawn to judge how far the trails really converge, at most.
-    int NullNights = 99;
+    // Random-direction nights drawn to judge how far the trails really converge; the chance is
+    // read from the extreme-value law fitted to them.
+    int NullNights = 39;
     // Resampled nights that measure the radiant's error.
     int BootstrapNights = 200;
     unsigned Seed = 20251214;
@@ -83,7 +84,8 @@ double DirectionLikelihood(const SkyTrail& trail, const Eigen::Vector3d& point, 
 
 // Finds the radiant: the peak of the trails' back-traced likelihood over the sky, then a mixture
 // fit (radiant plus random trails) from there; its error from resampling the trails, its
-// significance from nights of the same trails turned to random directions. Both are seeded, so
+// significance from nights of the same trails turned to random directions, through the
+// extreme-value law their best convergences follow. Both are seeded, so
 // the same trails give the same answer. No radiant, with the reason, for fewer than two trails of
 // non-zero length or trails that all lie on one great circle.
 RadiantOutcome SolveRadiant(std::span<const SkyTrail> trails, const RadiantSettings& settings = {});

@@ -3,6 +3,7 @@
 // handed over, the radiant and showers found again and the table refilled; and that with the chart
 // painted as well. Both are set beside the viewer's own redraw for the same step.
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -81,8 +82,18 @@ struct AnalysedWindow {
     }
 };
 
-// The page recomputes at once as if shown; with `paint`, it also paints the chart at its own size.
-void AnalysisAfterSliderStep(benchmark::State& state, bool paint) {
+// Lets the page's worker finish and hand its result over, as the event loop does.
+void AwaitAnalysis(const AnalysisPage& page) {
+    while (page.IsBusy()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// What a slider step costs. `Whole`: until the analysis, significance included, is shown;
+// `GuiThread`: only what the GUI thread does before it is free for the next event.
+enum class StepPart { Whole, Painted, GuiThread };
+
+void AnalysisAfterSliderStep(benchmark::State& state, StepPart part) {
     auto window = std::make_unique<AnalysedWindow>();
     if (const std::string failure = window->Open(); !failure.empty()) {
         state.SkipWithError(failure.c_str());
@@ -92,7 +103,14 @@ void AnalysisAfterSliderStep(benchmark::State& state, bool paint) {
     for (auto _ : state) {
         window->Window.Form.RefreshAnalysis();
         page.Recompute();
-        if (paint) {
+        if (part == StepPart::GuiThread) {
+            state.PauseTiming();
+            AwaitAnalysis(page);
+            state.ResumeTiming();
+            continue;
+        }
+        AwaitAnalysis(page);
+        if (part == StepPart::Painted) {
             const QImage picture = RenderNight(page.Chart->Scene());
             benchmark::DoNotOptimize(picture.constBits());
         }
@@ -110,12 +128,17 @@ void AnalysisAfterSliderStep(benchmark::State& state, bool paint) {
 
 void RegisterAnalysisBenchmarks() {
     Add("analysis_after_slider_641x481",
-        [](benchmark::State& s) { AnalysisAfterSliderStep(s, false); });
-    Add("analysis_painted_641x481", [](benchmark::State& s) { AnalysisAfterSliderStep(s, true); });
+        [](benchmark::State& s) { AnalysisAfterSliderStep(s, StepPart::Whole); });
+    Add("analysis_painted_641x481",
+        [](benchmark::State& s) { AnalysisAfterSliderStep(s, StepPart::Painted); });
+    Add("analysis_gui_thread_641x481",
+        [](benchmark::State& s) { AnalysisAfterSliderStep(s, StepPart::GuiThread); });
     Compare("Analysis after a slider step, 1024 trails, 641x481 (Recompute)",
             "analysis_after_slider_641x481", "slider_change_641x481");
     Compare("Analysis after a slider step and its chart painted, 641x481",
             "analysis_painted_641x481", "slider_change_641x481");
+    Compare("Analysis after a slider step, GUI thread only (the rest runs beside it)",
+            "analysis_gui_thread_641x481", "slider_change_641x481");
 }
 
 }  // namespace trailvane::bench

@@ -14,8 +14,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAILVANE_WERRO
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILVANE_SANITIZE=ON -DTRAILVANE_BENCH=OFF \
-    -DTRAILVANE_WERROR=ON
+# -O1, as the sanitizers' own guide advises: unoptimised Eigen code makes the radiant analysis
+# a hundred times slower, and the tests would measure the build instead of the program.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DTRAILVANE_SANITIZE=ON -DTRAILVANE_BENCH=OFF -DTRAILVANE_WERROR=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -136,6 +136,37 @@ TEST(RadiantSolver, TwoSigmaEllipseHoldsTheTruthOnHandPlottedNights) {
     EXPECT_LE(share, 0.95);
 }
 
+TEST(RadiantSolver, SignificanceSeparatesShowersFromRandomNights) {
+    // Nights of sporadic meteors only: at the 1 % level about one in a hundred may stand out by
+    // chance. Nights where a third of the trails come from one radiant all stand out.
+    constexpr int Nights = 30;
+    int falseAlarms = 0;
+    int found = 0;
+    std::vector<double> chances;
+    for (unsigned seed = 500; seed < 500 + Nights; ++seed) {
+        NightPlan plan = QuarterSporadic(seed);
+        plan.NoisePixels = 3.0;
+        plan.ShowerMeteors = 0;
+        plan.SporadicMeteors = 60;
+        const RadiantOutcome random = SolveRadiant(Trails(plan, Records(MakeNight(plan))));
+        chances.push_back(random.Radiant ? random.Radiant->P : 1.0);
+        falseAlarms += random.Radiant && random.Radiant->Significant ? 1 : 0;
+        plan.ShowerMeteors = 20;
+        plan.SporadicMeteors = 40;
+        const RadiantOutcome shower = SolveRadiant(Trails(plan, Records(MakeNight(plan))));
+        found += shower.Radiant && shower.Radiant->Significant ? 1 : 0;
+    }
+    std::sort(chances.begin(), chances.end());
+    RecordProperty("false_alarms", falseAlarms);
+    RecordProperty("median_p_random", std::to_string(chances[Nights / 2]));
+    RecordProperty("showers_found", found);
+    EXPECT_LE(falseAlarms, 2);
+    // Random nights' chances spread over the whole range, as a fair test's do.
+    EXPECT_GT(chances[Nights / 2], 0.2);
+    EXPECT_LT(chances[Nights / 2], 0.8);
+    EXPECT_EQ(found, Nights);
+}
+
 TEST(RadiantSolver, PutsTheRadiantBehindTheStartsWhicheverWayTheTrailsPoint) {
     NightPlan plan = QuarterSporadic(3);
     plan.SporadicMeteors = 0;
