@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/NumberText.h"
 #include "base/Texts.h"
 
 namespace trailvane {
@@ -79,7 +78,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
     // Where most trails do not meet says nothing: that they do not converge is the answer.
     const bool most = 2 * outcome.Radiant->Used >= static_cast<int>(trails.size());
     if (!outcome.Radiant->Significant && !most && height <= HorizonMargin) {
-        night.Problem = texts::NotDistinctWhy(FormatNumber(outcome.Radiant->P, 3));
+        night.Problem = texts::NotDistinctWhy(outcome.Radiant->P);
         return night;
     }
     if (height < -HorizonMargin) {

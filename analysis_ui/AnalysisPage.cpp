@@ -475,9 +475,8 @@ void AnalysisPage::ShowResult() {
     };
     std::string text;
     const std::size_t total = result.Rows.size();
-    const std::string p = result.Radiant ? decimal(result.Radiant->P, 3) : std::string();
     if (result.Radiant && !result.Radiant->Significant) {
-        text = texts::NotDistinctWhy(p);
+        text = texts::NotDistinctWhy(result.Radiant->P);
     } else if (result.Radiant && result.Calibrated) {
         const RadiantSolution& radiant = *result.Radiant;
         text = texts::AnalysisRadiant(
@@ -493,7 +492,7 @@ void AnalysisPage::ShowResult() {
         text = texts::AnalysisNoRadiant(result.Problem, result.Calibrated);
     }
     if (result.HasFoundRadiant()) {
-        text += " " + texts::Significance(p);
+        text += " " + texts::Significance(result.Radiant->P);
     }
     if (IsBusy()) {
         text += " " + std::string(texts::AnalysisRunning);

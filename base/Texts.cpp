@@ -2,6 +2,7 @@
 #include "base/Texts.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace trailvane::texts {
 
@@ -225,15 +226,27 @@ std::string ReportUsed(int used, std::size_t total) {
            ".\n";
 }
 
-std::string NotDistinctWhy(std::string_view p) {
-    return std::string(RadiantNotDistinct) +
-           ": следы сходятся не лучше, чем сходились бы следы тех же мест и длин со случайными "
-           "направлениями (p = " +
-           std::string(p) + ").";
+std::string Chance(double p) {
+    // Below a thousandth the figure says only that the chance is negligible.
+    if (p < 0.001) {
+        return "p < 0,001";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "p = %.3f", p);
+    std::string out = text;
+    std::replace(out.begin(), out.end(), '.', ',');
+    return out;
 }
 
-std::string Significance(std::string_view p) {
-    return "Вероятность такого схождения при случайных направлениях p = " + std::string(p) + ".";
+std::string NotDistinctWhy(double p) {
+    return std::string(RadiantNotDistinct) +
+           ": следы сходятся не лучше, чем сходились бы следы тех же мест и длин со случайными "
+           "направлениями (" +
+           Chance(p) + ").";
+}
+
+std::string Significance(double p) {
+    return "Вероятность такого схождения при случайных направлениях " + Chance(p) + ".";
 }
 
 std::string ReportZeroLength(int count) {

@@ -124,10 +124,12 @@ inline constexpr std::string_view TrailsParallel =
     "Следы не сходятся: на карте они параллельны, и радиант лежит в 90° от её центра.";
 // The trails converge no better than trails of random directions would.
 inline constexpr std::string_view RadiantNotDistinct = "Радиант не выделяется";
-// Why a radiant does not stand out; `p` already written with a decimal comma.
-std::string NotDistinctWhy(std::string_view p);
-// The chance that random directions converge as well; `p` with a decimal comma.
-std::string Significance(std::string_view p);
+// A chance as "p = 0,012", or "p < 0,001" when it is smaller.
+std::string Chance(double p);
+// Why a radiant does not stand out.
+std::string NotDistinctWhy(double p);
+// The chance that random directions converge as well.
+std::string Significance(double p);
 
 // --- Analysis page ------------------------------------------------------------------------------
 

@@ -59,16 +59,16 @@ std::string RadiantText(const NightAnalysis& night) {
         return night.Problem + "\n";
     }
     const RadiantSolution& radiant = *night.Radiant;
-    const std::string p = Decimal(radiant.P, 3);
     if (!radiant.Significant) {
-        return texts::NotDistinctWhy(p) + "\n";
+        return texts::NotDistinctWhy(radiant.P) + "\n";
     }
     return texts::ReportRadiant(Decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2),
                                 Decimal(night.RadiantPixel.X, 0),
                                 Decimal(night.RadiantPixel.Y, 0)) +
            texts::ReportError(Decimal(radiant.Error.Major, 2), Decimal(radiant.Error.Minor, 2),
                               Decimal(radiant.Error.Angle, 0)) +
-           texts::ReportUsed(radiant.Used, night.Meteors.size()) + texts::Significance(p) + "\n";
+           texts::ReportUsed(radiant.Used, night.Meteors.size()) + texts::Significance(radiant.P) +
+           "\n";
 }
 
 std::string Text(const NightAnalysis& night, std::span<const MeteorRow> rows) {

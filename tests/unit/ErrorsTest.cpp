@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace trailvane {
 namespace {
@@ -70,6 +71,14 @@ TEST(QuotedTextTest, BytesThatAreNotUtf8ShowAsTheReplacementCharacter) {
         const std::string message = texts::UnknownKey(c.Word);
         EXPECT_NE(message.find("«" + c.Shown + "»"), std::string::npos) << message;
         EXPECT_EQ(message.find('\0'), std::string::npos);
+    }
+}
+
+TEST(QuotedTextTest, ChancesReadAsRussianWritesThem) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "p < 0,001"}, {0.0004, "p < 0,001"}, {0.001, "p = 0,001"}, {0.5371, "p = 0,537"}};
+    for (const auto& [chance, text] : cases) {
+        EXPECT_EQ(texts::Chance(chance), text);
     }
 }
 
