@@ -33,23 +33,6 @@ double Degrees(const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
     return std::atan2(a.cross(b).norm(), a.dot(b)) / Degree;
 }
 
-// The Sun's place at 0h TT of the date; empty for a date that is not real.
-std::optional<SkyPoint> SunOnDate(int year, int month, int day) {
-    double djm0 = 0.0;
-    double djm = 0.0;
-    if (eraCal2jd(year, month, day, &djm0, &djm) != 0) {
-        return std::nullopt;
-    }
-    double heliocentric[2][3];
-    double barycentric[2][3];
-    eraEpv00(djm0, djm, heliocentric, barycentric);
-    double sun[3] = {-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]};
-    double ra = 0.0;
-    double dec = 0.0;
-    eraC2s(sun, &ra, &dec);
-    return SkyPoint{ra / Degree, dec / Degree};
-}
-
 double Altitude(double hourAngle, double dec, double latitude) {
     return std::asin(std::sin(latitude) * std::sin(dec) +
                      std::cos(latitude) * std::cos(dec) * std::cos(hourAngle));
@@ -67,10 +50,15 @@ double ExpectedZhr(const Shower& shower, double solarLongitude) {
 }
 
 bool RadiantRisesAtNight(SkyPoint radiant, double latitude, int year, int month, int day) {
-    const std::optional<SkyPoint> sun = SunOnDate(year, month, day);
-    if (!sun) {
+    const std::optional<Eigen::Vector3d> direction = SunDirection(year, month, day);
+    if (!direction) {
         return true;
     }
+    Eigen::Vector3d c = *direction;
+    double ra = 0.0;
+    double dec = 0.0;
+    eraC2s(c.data(), &ra, &dec);
+    const SkyPoint sun{ra / Degree, dec / Degree};
     const double phi = latitude * Degree;
     // The hour angles of the Sun and the radiant differ by their right ascensions whatever the
     // longitude: a turn of the sky in steps of two degrees sees every part of the night.
@@ -79,8 +67,8 @@ bool RadiantRisesAtNight(SkyPoint radiant, double latitude, int year, int month,
     bool risenWhileSunDown = false;
     for (int step = 0; step < 180; ++step) {
         const double sunHour = step * 2.0 * Degree;
-        const double sunAltitude = Altitude(sunHour, sun->Dec * Degree, phi) / Degree;
-        const double radiantHour = sunHour + (sun->Ra - radiant.Ra) * Degree;
+        const double sunAltitude = Altitude(sunHour, sun.Dec * Degree, phi) / Degree;
+        const double radiantHour = sunHour + (sun.Ra - radiant.Ra) * Degree;
         const bool risen = Altitude(radiantHour, radiant.Dec * Degree, phi) > 0.0;
         if (sunAltitude <= NightSunAltitude) {
             anyNight = true;

@@ -156,9 +156,19 @@ void OrderTrack(std::vector<TrackPoint>& track) {
     std::rotate(track.begin(), track.begin() + static_cast<std::ptrdiff_t>(start), track.end());
 }
 
-// The Sun's longitude at 0h TT of the date from ERFA's Earth series; empty for a date that is not
-// real.
+// The Sun's longitude at 0h TT of the date; empty for a date that is not real.
 std::optional<double> ComputeSolarLongitude(int year, int month, int day) {
+    const std::optional<Eigen::Vector3d> sun = SunDirection(year, month, day);
+    if (!sun) {
+        return std::nullopt;
+    }
+    const Eigen::Vector3d ecliptic = EclipticJ2000() * *sun;
+    return eraAnp(std::atan2(ecliptic.y(), ecliptic.x())) / Degree;
+}
+
+}  // namespace
+
+std::optional<Eigen::Vector3d> SunDirection(int year, int month, int day) {
     double djm0 = 0.0;
     double djm = 0.0;
     if (eraCal2jd(year, month, day, &djm0, &djm) != 0) {
@@ -168,12 +178,9 @@ std::optional<double> ComputeSolarLongitude(int year, int month, int day) {
     double barycentric[2][3];
     // A status of 1 only warns that the date is outside 1900-2100, where the series is less exact.
     eraEpv00(djm0, djm, heliocentric, barycentric);
-    const Eigen::Vector3d sun(-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]);
-    const Eigen::Vector3d ecliptic = EclipticJ2000() * sun;
-    return eraAnp(std::atan2(ecliptic.y(), ecliptic.x())) / Degree;
+    return Eigen::Vector3d(-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2])
+        .normalized();
 }
-
-}  // namespace
 
 bool InDayRange(DayMonth day, DayMonth from, DayMonth to) {
     const int key = DayKey(day);

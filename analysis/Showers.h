@@ -75,6 +75,10 @@ ShowerTable ParseShowerTable(std::string_view text, std::string_view positions);
 // at 0h TT of the date. Empty for a date that is not a real calendar date.
 std::optional<double> SolarLongitude(int year, int month, int day);
 
+// The direction of the Sun from the Earth (ICRS axes) at 0h TT of the date, from ERFA's Earth
+// series; empty for a date that is not a real calendar date.
+std::optional<Eigen::Vector3d> SunDirection(int year, int month, int day);
+
 // True when the shower is active on the day, its activity possibly crossing the new year.
 bool IsActive(const Shower& shower, DayMonth day);
 
