@@ -167,6 +167,35 @@ TEST(RadiantSolver, SignificanceSeparatesShowersFromRandomNights) {
     EXPECT_EQ(found, Nights);
 }
 
+TEST(RadiantSolver, DirectionLikelihoodAveragesOneOverEveryDirection) {
+    // A likelihood ratio against a random direction averages 1 over the directions: taken round
+    // a circle about the trail's start, at any distance, for short and long trails alike. The
+    // concentrations run from nearly flat to sharp, through both halves of the Bessel function.
+    const Eigen::Vector3d start = support::Unit({40.0, 50.0});
+    const Eigen::Vector3d north = Eigen::Vector3d::UnitZ();
+    const Eigen::Vector3d east = north.cross(start).normalized();
+    const Eigen::Vector3d up = start.cross(east);
+    const auto at = [&](double distance, double angle) {
+        const double d = distance * ERFA_DD2R;
+        const double a = angle * ERFA_DD2R;
+        return (start * std::cos(d) + (east * std::cos(a) + up * std::sin(a)) * std::sin(d)).eval();
+    };
+    for (const double length : {0.5, 3.0, 20.0}) {
+        const SkyTrail trail{start, at(length, 0.0)};
+        for (const double distance : {2.0, 30.0, 70.0}) {
+            double sum = 0.0;
+            constexpr int Steps = 7200;
+            for (int k = 0; k < Steps; ++k) {
+                sum += DirectionLikelihood(trail, at(distance, 360.0 * k / Steps), 0.5);
+            }
+            EXPECT_NEAR(sum / Steps, 1.0, 1e-5) << length << " " << distance;
+        }
+        // Straight behind the start it is likelier than at random; ahead, far less.
+        EXPECT_GT(DirectionLikelihood(trail, at(30.0, 180.0), 0.5), 1.0);
+        EXPECT_LT(DirectionLikelihood(trail, at(30.0, 0.0), 0.5), 1.0);
+    }
+}
+
 TEST(RadiantSolver, PutsTheRadiantBehindTheStartsWhicheverWayTheTrailsPoint) {
     NightPlan plan = QuarterSporadic(3);
     plan.SporadicMeteors = 0;
