@@ -131,8 +131,10 @@ void RegisterAnalysisBenchmarks() {
         [](benchmark::State& s) { AnalysisAfterSliderStep(s, StepPart::Whole); });
     Add("analysis_painted_641x481",
         [](benchmark::State& s) { AnalysisAfterSliderStep(s, StepPart::Painted); });
-    Add("analysis_gui_thread_641x481",
-        [](benchmark::State& s) { AnalysisAfterSliderStep(s, StepPart::GuiThread); });
+    // The timed share is a thousandth of each step: a fixed count keeps the run short.
+    Add("analysis_gui_thread_641x481", [](benchmark::State& s) {
+        AnalysisAfterSliderStep(s, StepPart::GuiThread);
+    })->Iterations(5);
     Compare("Analysis after a slider step, 1024 trails, 641x481 (Recompute)",
             "analysis_after_slider_641x481", "slider_change_641x481");
     Compare("Analysis after a slider step and its chart painted, 641x481",
