@@ -100,16 +100,13 @@ void AnalysisSession::SetChart(const std::filesystem::path& chart, ChartSize siz
     }
 }
 
-void AnalysisSession::SetTrails(std::span<const MeteorRecord> fileRecords,
-                                const std::function<bool(const MeteorRecord&)>& inRange) {
+void AnalysisSession::SetTrails(std::span<const NumberedRecord> inRange) {
     m_hasTrails = true;
     m_records.clear();
     m_slots.clear();
-    for (std::size_t i = 0; i < fileRecords.size(); ++i) {
-        if (inRange(fileRecords[i])) {
-            m_records.push_back(fileRecords[i]);
-            m_slots.push_back(static_cast<int>(i) + 1);
-        }
+    for (const NumberedRecord& numbered : inRange) {
+        m_records.push_back(numbered.Record);
+        m_slots.push_back(numbered.Slot);
     }
 }
 

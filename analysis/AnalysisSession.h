@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,9 +100,8 @@ public:
     ChartSize Size() const { return m_size; }
     const std::optional<ChartCalibration>& Calibration() const { return m_calibration; }
 
-    // The viewer's data file: keeps the records for which inRange holds, with their slots.
-    void SetTrails(std::span<const MeteorRecord> fileRecords,
-                   const std::function<bool(const MeteorRecord&)>& inRange);
+    // The viewer's records in range, with their slots in the data file.
+    void SetTrails(std::span<const NumberedRecord> inRange);
     bool HasTrails() const { return m_hasTrails; }
 
     // Uses the calibration for the chart and writes it beside the chart. Throws FileError naming

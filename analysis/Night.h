@@ -19,8 +19,8 @@ namespace trailvane {
 // The days of the year to look at, by day and month, inclusive; crosses the new year when From
 // comes later than To.
 struct DayWindow {
-    DayMonth From;
-    DayMonth To;
+    CalendarDate From;
+    CalendarDate To;
 };
 
 // How a night is analysed.

@@ -14,24 +14,8 @@ namespace {
 
 constexpr double Degree = ERFA_DD2R;
 
-// Days of each month, February with its leap day, so that no date of a record is skipped.
-constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 int DayKey(const MeteorRecord& record) {
     return record.Month * 100 + record.Day;
-}
-
-bool RealDay(const MeteorRecord& record) {
-    return record.Month >= 1 && record.Month <= 12 && record.Day >= 1 &&
-           record.Day <= DaysInMonth[static_cast<std::size_t>(record.Month - 1)];
-}
-
-// The day after, by day and month, staying inside the year.
-DayMonth NextDay(DayMonth day) {
-    if (day.Day < DaysInMonth[static_cast<std::size_t>(day.Month - 1)]) {
-        return {day.Day + 1, day.Month};
-    }
-    return {1, day.Month + 1};
 }
 
 }  // namespace
@@ -93,7 +77,7 @@ std::vector<ShowerMark> ActiveShowerMarks(std::span<const MeteorRecord> records,
     const MeteorRecord* earliest = nullptr;
     const MeteorRecord* latest = nullptr;
     for (const MeteorRecord& record : records) {
-        if (!RealDay(record)) {
+        if (!IsDayOfYear({record.Day, record.Month})) {
             continue;
         }
         if (earliest == nullptr || DayKey(record) < DayKey(*earliest)) {
@@ -106,18 +90,19 @@ std::vector<ShowerMark> ActiveShowerMarks(std::span<const MeteorRecord> records,
     if (earliest == nullptr) {
         return {};
     }
-    std::vector<DayMonth> days{{earliest->Day, earliest->Month}};
-    while (days.back() != DayMonth{latest->Day, latest->Month}) {
-        days.push_back(NextDay(days.back()));
+    std::vector<CalendarDate> days{{earliest->Day, earliest->Month}};
+    // The latest day comes no earlier in the year than the earliest, so the walk ends there.
+    while (days.back() != CalendarDate{latest->Day, latest->Month}) {
+        days.push_back(NextDay(days.back()).value());
     }
-    const DayMonth middle = days[days.size() / 2];
+    const CalendarDate middle = days[days.size() / 2];
     const SkyPoint chartCentre =
         PixelToSky(calibration, size, {(size.Width - 1) / 2.0, (size.Height - 1) / 2.0});
 
     std::vector<ShowerMark> marks;
     for (const Shower& shower : showers) {
         const bool active = std::any_of(days.begin(), days.end(),
-                                        [&](DayMonth day) { return IsActive(shower, day); });
+                                        [&](CalendarDate day) { return IsActive(shower, day); });
         if (!active) {
             continue;
         }

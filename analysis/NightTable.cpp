@@ -40,7 +40,7 @@ std::string ShowerCodeText(const MeteorRow& row, bool calibrated) {
     if (!calibrated) {
         return {};
     }
-    return row.Match ? row.Match->Code : "SPO";
+    return row.Match ? row.Match->Code : std::string(SporadicCode);
 }
 
 std::vector<MeteorRow> MeteorRows(const NightAnalysis& night, bool calibrated) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/Night.h"
@@ -34,8 +35,11 @@ struct ShowerCount {
 // the sporadic meteors last when there are any.
 std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows);
 
-// The shower column of a row: the shower's code, "SPO" for a sporadic meteor, empty when the chart
-// has no calibration and no shower can be told.
+// How the tables and pictures name a sporadic meteor beside the showers' IMO codes.
+inline constexpr std::string_view SporadicCode = "SPO";
+
+// The shower column of a row: the shower's code, SporadicCode for a sporadic meteor, empty when the
+// chart has no calibration and no shower can be told.
 std::string ShowerCodeText(const MeteorRow& row, bool calibrated);
 
 // The meteors of a night analysis as rows, for the page, its CSV and the command line.

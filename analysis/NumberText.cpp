@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,17 @@ std::string FormatNumber(double value, int digits) {
         text.erase(0, 1);
     }
     return text;
+}
+
+std::string DecimalText(double value, int digits) {
+    std::string text = FormatNumber(value, digits);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string SignedText(double value, int digits) {
+    const std::string text = DecimalText(value, digits);
+    return text.starts_with('-') ? text : "+" + text;
 }
 
 std::optional<double> ParseNumber(std::string_view text) {

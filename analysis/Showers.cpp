@@ -29,8 +29,6 @@ namespace {
 
 constexpr double Degree = ERFA_DD2R;
 
-constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 // The year whose dates place the radiant positions on the Sun's longitude.
 constexpr int TrackYear = 2025;
 
@@ -50,7 +48,7 @@ const Eigen::Matrix3d& EclipticJ2000() {
     return matrix;
 }
 
-int DayKey(DayMonth day) {
+int DayKey(CalendarDate day) {
     return day.Month * 100 + day.Day;
 }
 
@@ -109,22 +107,8 @@ std::vector<TableLine> TableLines(std::string_view text) {
     return lines;
 }
 
-// A day.month field; with `dayZero` the day 0 stands for the last day of the month before.
-std::optional<DayMonth> ReadDayMonth(const std::string& field, bool dayZero) {
-    const auto dot = field.find('.');
-    const std::optional<double> day = ParseNumber(field.substr(0, dot));
-    const std::optional<double> month =
-        dot == std::string::npos ? std::nullopt : ParseNumber(field.substr(dot + 1));
-    if (!day || !month || *month < 1 || *month > 12 || *day < (dayZero ? 0 : 1) ||
-        *day > DaysInMonth[static_cast<std::size_t>(*month) - 1] || *day != std::floor(*day) ||
-        *month != std::floor(*month)) {
-        return std::nullopt;
-    }
-    return DayMonth{static_cast<int>(*day), static_cast<int>(*month)};
-}
-
 // The Sun's longitude on a position's date of the track year; day 0 is the day before the 1st.
-std::optional<double> TrackLongitude(DayMonth date) {
+std::optional<double> TrackLongitude(CalendarDate date) {
     if (date.Day != 0) {
         return SolarLongitude(TrackYear, date.Month, date.Day);
     }
@@ -133,8 +117,7 @@ std::optional<double> TrackLongitude(DayMonth date) {
     }
     const int before = date.Month - 1;
     const bool leap = (TrackYear % 4 == 0 && TrackYear % 100 != 0) || TrackYear % 400 == 0;
-    const int last = before == 2 && !leap ? 28 : DaysInMonth[static_cast<std::size_t>(before) - 1];
-    return SolarLongitude(TrackYear, before, last);
+    return SolarLongitude(TrackYear, before, DaysInMonth(before, leap));
 }
 
 // Puts a shower's positions in the order of its activity: by longitude, starting after the widest
@@ -182,7 +165,7 @@ std::optional<Eigen::Vector3d> SunDirection(int year, int month, int day) {
         .normalized();
 }
 
-bool InDayRange(DayMonth day, DayMonth from, DayMonth to) {
+bool InDayRange(CalendarDate day, CalendarDate from, CalendarDate to) {
     const int key = DayKey(day);
     if (DayKey(from) <= DayKey(to)) {
         return key >= DayKey(from) && key <= DayKey(to);
@@ -221,7 +204,7 @@ ShowerTable ParseShowerTable(std::string_view text) {
             return *value;
         };
         const auto date = [&](std::size_t at) {
-            const std::optional<DayMonth> day = ReadDayMonth(fields[at], false);
+            const std::optional<CalendarDate> day = ParseDayMonth(fields[at]);
             if (!day) {
                 throw fail(texts::NotADayMonth(fields[at]));
             }
@@ -283,7 +266,7 @@ ShowerTable ParseShowerTable(std::string_view text, std::string_view positions) 
         if (shower == byCode.end()) {
             throw fail(texts::UnknownShowerCode);
         }
-        const std::optional<DayMonth> date = ReadDayMonth(fields[1], true);
+        const std::optional<CalendarDate> date = ParseDayMonth(fields[1], true);
         if (!date) {
             throw fail(texts::NotADayMonth(fields[1]));
         }
@@ -333,7 +316,7 @@ std::optional<double> SolarLongitude(int year, int month, int day) {
     return longitude;
 }
 
-bool IsActive(const Shower& shower, DayMonth day) {
+bool IsActive(const Shower& shower, CalendarDate day) {
     return InDayRange(day, shower.ActiveFrom, shower.ActiveTo);
 }
 

@@ -11,20 +11,13 @@
 
 #include "analysis/Calibration.h"
 #include "analysis/RadiantSolver.h"
+#include "base/Calendar.h"
 
 namespace trailvane {
 
-// A calendar day without a year.
-struct DayMonth {
-    int Day = 0;
-    int Month = 0;
-
-    friend bool operator==(const DayMonth&, const DayMonth&) = default;
-};
-
 // True when the day lies from `from` to `to` inclusive, crossing the new year when `from` comes
 // later in the year than `to`. Days are compared by month, then day.
-bool InDayRange(DayMonth day, DayMonth from, DayMonth to);
+bool InDayRange(CalendarDate day, CalendarDate from, CalendarDate to);
 
 // One position of a shower's radiant in the course of the year.
 struct TrackPoint {
@@ -37,9 +30,9 @@ struct Shower {
     std::string Code;  // IMO three-letter code, e.g. "PER"
     std::string Name;  // English name
     std::string RussianName;
-    DayMonth ActiveFrom;
-    DayMonth ActiveTo;
-    DayMonth Maximum;
+    CalendarDate ActiveFrom;
+    CalendarDate ActiveTo;
+    CalendarDate Maximum;
     double MaximumLongitude = 0.0;  // solar longitude of the maximum, degrees, J2000
     SkyPoint Radiant;               // at the maximum
     double Extent = 0.0;            // radius of the radiant's area beyond a point, degrees
@@ -80,7 +73,7 @@ std::optional<double> SolarLongitude(int year, int month, int day);
 std::optional<Eigen::Vector3d> SunDirection(int year, int month, int day);
 
 // True when the shower is active on the day, its activity possibly crossing the new year.
-bool IsActive(const Shower& shower, DayMonth day);
+bool IsActive(const Shower& shower, CalendarDate day);
 
 // The shower's radiant when the Sun stands at the given longitude: linear in the longitude between
 // the two positions of its track around it (α taken the short way through 0°); before the first

@@ -4,20 +4,13 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -26,7 +19,8 @@
 #include <QtConcurrent>
 
 #include "analysis/AnalysisErrors.h"
-#include "analysis_ui/AnalysisTexts.h"
+#include "analysis/NumberText.h"
+#include "analysis_ui/CalibrationPanel.h"
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
 #include "base/Errors.h"
@@ -34,28 +28,17 @@
 #include "base/Texts.h"
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
+#include "platform/ScreenReader.h"
 
 namespace trailvane {
 
 namespace {
-
-using analysis_text::Decimal;
-using analysis_text::Signed;
 
 const QString FigureFilter = QStringLiteral("Рисунки PNG (*.png)|*.png|Все файлы|*.*");
 const QString TableFilter = QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы|*.*");
 
 constexpr int SideWidth = 330;
 constexpr double TrailReach = 5.0;  // device pixels a click may miss a trail by
-
-// A value for a field: as many decimals as it has, up to six, with a decimal comma.
-QString FieldText(double value) {
-    return QString::number(value, 'g', 10).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-std::string FieldValue(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
 
 QPushButton* Button(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -169,7 +152,8 @@ QWidget* AnalysisPage::BuildWorkArea() {
         Table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     SideTabs->addTab(Table, QStringLiteral("Метеоры"));
-    SideTabs->addTab(BuildCalibrationTab(), QStringLiteral("Калибровка"));
+    Calibration = new CalibrationPanel(m_session, m_ui, SideTabs);
+    SideTabs->addTab(Calibration, QStringLiteral("Калибровка"));
 
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
@@ -186,110 +170,20 @@ QWidget* AnalysisPage::BuildWorkArea() {
     return area;
 }
 
-QWidget* AnalysisPage::BuildCalibrationTab() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* tab = new QWidget(scroll);
-
-    CentreRa = new QLineEdit(tab);
-    CentreDec = new QLineEdit(tab);
-    Scale = new QLineEdit(tab);
-    Rotation = new QLineEdit(tab);
-    SiteLatitude = new QLineEdit(tab);
-    SiteLatitude->setPlaceholderText(QStringLiteral("необязательно"));
-    EastLeft = new QCheckBox(QStringLiteral("Восток слева (не зеркальная карта)"), tab);
-    EastLeft->setChecked(true);
-    ApplyCalibration = Button(QStringLiteral("Применить и сохранить"), tab);
-    CalibrationState = new QLabel(tab);
-    CalibrationState->setWordWrap(true);
-    auto* typed = new QFormLayout;
-    typed->addRow(QStringLiteral("Центр, α (°):"), CentreRa);
-    typed->addRow(QStringLiteral("Центр, δ (°):"), CentreDec);
-    typed->addRow(QStringLiteral("Масштаб (пикс. на ед. танг.):"), Scale);
-    typed->addRow(QStringLiteral("Поворот (°):"), Rotation);
-    typed->addRow(QStringLiteral("Широта места (°):"), SiteLatitude);
-
-    auto* stars = new QGroupBox(QStringLiteral("Привязка по звёздам"), tab);
-    PickStars = new QCheckBox(QStringLiteral("Отмечать звёзды щелчком на карте"), stars);
-    StarX = new QLineEdit(stars);
-    StarY = new QLineEdit(stars);
-    StarRa = new QLineEdit(stars);
-    StarDec = new QLineEdit(stars);
-    AddStar = Button(QStringLiteral("Добавить звезду"), stars);
-    StarList = new QListWidget(stars);
-    StarList->setFixedHeight(StarList->fontMetrics().lineSpacing() * 4 + 6);
-    RemoveStar = Button(QStringLiteral("Убрать звезду"), stars);
-    FitStars = Button(QStringLiteral("Вписать по звёздам"), stars);
-    Residual = new QLabel(stars);
-    Residual->setWordWrap(true);
-    auto* place = new QGridLayout;
-    const std::pair<const char*, QLineEdit*> fields[] = {
-        {"x:", StarX}, {"y:", StarY}, {"α (°):", StarRa}, {"δ (°):", StarDec}};
-    for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(fields[i].first), stars);
-        label->setBuddy(fields[i].second);
-        place->addWidget(label, i / 2, (i % 2) * 2);
-        place->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(AddStar);
-    listButtons->addWidget(RemoveStar);
-    auto* starColumn = new QVBoxLayout(stars);
-    starColumn->setSpacing(4);
-    starColumn->addWidget(PickStars);
-    starColumn->addLayout(place);
-    starColumn->addLayout(listButtons);
-    starColumn->addWidget(StarList);
-    starColumn->addWidget(FitStars);
-    starColumn->addWidget(Residual);
-
-    auto* showers = new QGroupBox(QStringLiteral("Отнесение к потокам"), tab);
-    Rule = new QComboBox(showers);
-    Rule->addItem(QStringLiteral("по вероятности"));
-    Rule->addItem(QStringLiteral("правило IMO"));
-    PlotError = new QLineEdit(FieldText(AnalysisSettings{}.EndError), showers);
-    auto* showerFields = new QFormLayout(showers);
-    showerFields->addRow(QStringLiteral("Правило:"), Rule);
-    showerFields->addRow(QStringLiteral("Ошибка нанесения концов (°):"), PlotError);
-
-    auto* column = new QVBoxLayout(tab);
-    column->addLayout(typed);
-    column->addWidget(EastLeft);
-    column->addWidget(ApplyCalibration);
-    column->addWidget(CalibrationState);
-    column->addWidget(stars);
-    column->addWidget(showers);
-    column->addStretch();
-    scroll->setWidget(tab);
-    return scroll;
-}
-
 void AnalysisPage::BindHandlers() {
     const auto bind = [this](auto* sender, auto signal, void (AnalysisPage::*handler)()) {
-        connect(sender, signal, this,
-                [this, handler] { RunReported(m_ui, [&] { (this->*handler)(); }); });
+        BindReported(this, m_ui, sender, signal, handler);
     };
     bind(SaveFigure, &QPushButton::clicked, &AnalysisPage::SaveFigureClick);
     bind(SaveTable, &QPushButton::clicked, &AnalysisPage::SaveTableClick);
-    bind(ApplyCalibration, &QPushButton::clicked, &AnalysisPage::ApplyCalibrationClick);
-    bind(AddStar, &QPushButton::clicked, &AnalysisPage::AddStarClick);
-    bind(RemoveStar, &QPushButton::clicked, &AnalysisPage::RemoveStarClick);
-    bind(FitStars, &QPushButton::clicked, &AnalysisPage::FitStarsClick);
-    bind(Rule, &QComboBox::activated, &AnalysisPage::SettingsChanged);
-    bind(PlotError, &QLineEdit::editingFinished, &AnalysisPage::SettingsChanged);
+    bind(Calibration, &CalibrationPanel::AnalysisInputChanged, &AnalysisPage::Recompute);
+    connect(Calibration, &CalibrationPanel::StarsChanged, this, [this] { UpdateScene(); });
     connect(Chart, &ChartView::ChartClicked, this, [this](QPointF device, ChartPoint pixel) {
         RunReported(m_ui, [&] { ChartClick(device, pixel); });
     });
     connect(ToViewer, &QPushButton::clicked, this, &AnalysisPage::ViewerRequested);
     connect(Extensions, &QCheckBox::toggled, this, [this] { UpdateScene(); });
     connect(ShowerRadiants, &QCheckBox::toggled, this, [this] { UpdateScene(); });
-    connect(PickStars, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            m_newStar.reset();
-        }
-        UpdateScene();
-    });
     connect(ZoomInButton, &QPushButton::clicked, Chart, &ChartView::ZoomIn);
     connect(ZoomOutButton, &QPushButton::clicked, Chart, &ChartView::ZoomOut);
     connect(FitButton, &QPushButton::clicked, Chart, &ChartView::FitToWindow);
@@ -311,12 +205,7 @@ void AnalysisPage::BindHandlers() {
 }
 
 void AnalysisPage::DescribeForScreenReaders() {
-    struct Description {
-        QWidget* control;
-        const char* name;
-        const char* description;
-    };
-    const Description descriptions[] = {
+    const ScreenReaderText texts[] = {
         {EmptyLine, "", "Что нужно открыть на странице просмотра, чтобы начать анализ."},
         {ToViewer, "Перейти к просмотру", "Открыть страницу «Просмотр результатов»."},
         {Chart, "Карта анализа",
@@ -336,65 +225,25 @@ void AnalysisPage::DescribeForScreenReaders() {
         {Table, "Таблица метеоров",
          "Слот, дата, поток, промах и длина каждого метеора в диапазоне дат. Выбранная строка "
          "выделяет свой след на карте."},
-        {CentreRa, "Прямое восхождение центра карты, градусы", ""},
-        {CentreDec, "Склонение центра карты, градусы", ""},
-        {Scale, "Масштаб карты, пикселей на единицу тангенса", ""},
-        {Rotation, "Поворот карты, градусы",
-         "Угол, на который север карты повёрнут влево от верха."},
-        {EastLeft, "Восток слева", "Снимите флажок для зеркальной карты, где восток справа."},
-        {ApplyCalibration, "Применить и сохранить калибровку",
-         "Использовать введённую калибровку и сохранить её рядом с картой."},
-        {CalibrationState, "Состояние калибровки", ""},
-        {PickStars, "Отмечать звёзды щелчком на карте",
-         "Щелчок по карте ставит координаты звезды в поля x и y."},
-        {StarX, "Координата x звезды на карте", ""},
-        {StarY, "Координата y звезды на карте", ""},
-        {StarRa, "Прямое восхождение звезды, градусы", ""},
-        {StarDec, "Склонение звезды, градусы", ""},
-        {AddStar, "Добавить звезду", "Добавить звезду с введёнными координатами в список."},
-        {StarList, "Звёзды для привязки", ""},
-        {RemoveStar, "Убрать звезду", "Убрать выбранную звезду из списка."},
-        {FitStars, "Вписать калибровку по звёздам",
-         "Подобрать калибровку по трём или более звёздам, применить и сохранить её."},
-        {Residual, "Невязка привязки", ""},
-        {SiteLatitude, "Широта места наблюдения, градусы",
-         "Необязательно: радианты, не восходящие ночью на этой широте, не получают метеоров."},
-        {Rule, "Правило отнесения к потокам",
-         "По вероятности: поток или спорадический фон, что вероятнее. Правило IMO: поток с "
-         "наименьшим промахом."},
-        {PlotError, "Ошибка нанесения концов следа, градусы",
-         "Насколько точно нанесены концы следов; от неё зависит вес каждого следа."},
     };
-    for (const Description& d : descriptions) {
-        if (*d.name != '\0') {
-            d.control->setAccessibleName(QString::fromUtf8(d.name));
-        }
-        if (*d.description != '\0') {
-            d.control->setAccessibleDescription(QString::fromUtf8(d.description));
-        }
-    }
+    trailvane::DescribeForScreenReaders(texts);
 }
 
-void AnalysisPage::SetChart(const QString& fileName, const QImage& picture) {
+void AnalysisPage::SetChart(const std::filesystem::path& chart, const QImage& picture) {
     // The chart is read again when the page is drawn: a hidden page holds no picture.
-    m_chartFile = fileName;
     m_chart.Clear();
     m_background = AverageColour(picture);
-    m_newStar.reset();
     try {
-        m_session.SetChart(ToPath(fileName), {picture.width(), picture.height()});
+        m_session.SetChart(chart, {picture.width(), picture.height()});
     } catch (const std::exception& error) {
         m_ui.ShowError(QString::fromUtf8(error.what()));
     }
-    ShowCalibrationFields();
-    ShowStars();
-    Residual->clear();
+    Calibration->ShowChart();
     Refresh();
 }
 
-void AnalysisPage::SetTrails(std::span<const MeteorRecord> fileRecords,
-                             const std::function<bool(const MeteorRecord&)>& inRange) {
-    m_session.SetTrails(fileRecords, inRange);
+void AnalysisPage::SetTrails(std::span<const NumberedRecord> inRange) {
+    m_session.SetTrails(inRange);
     Refresh();
 }
 
@@ -413,7 +262,7 @@ void AnalysisPage::Recompute() {
         return;
     }
     if (m_chart.Picture().isNull()) {
-        m_chart.Load(m_chartFile);
+        m_chart.Load(FromPath(m_session.ChartFile()));
     }
     if (m_running) {
         m_pending = true;
@@ -470,20 +319,18 @@ void AnalysisPage::ShowResult() {
     const int previousSlot = SelectedSlot();
 
     // Numbers as Russian writes them, for the texts.
-    const auto decimal = [](double value, int digits) {
-        return Decimal(value, digits).toStdString();
-    };
+    const auto decimal = [](double value, int digits) { return DecimalText(value, digits); };
     std::string text;
     const std::size_t total = result.Rows.size();
     if (result.Radiant && !result.Radiant->Significant) {
         text = texts::NotDistinctWhy(result.Radiant->P);
     } else if (result.Radiant && result.Calibrated) {
         const RadiantSolution& radiant = *result.Radiant;
-        text = texts::AnalysisRadiant(
-            decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2).toStdString(),
-            decimal(radiant.Error.Major, 2), decimal(radiant.Error.Minor, 2),
-            decimal(result.RadiantPixel.X, 0), decimal(result.RadiantPixel.Y, 0), radiant.Used,
-            total);
+        text =
+            texts::AnalysisRadiant(decimal(radiant.Sky.Ra, 2), SignedText(radiant.Sky.Dec, 2),
+                                   decimal(radiant.Error.Major, 2), decimal(radiant.Error.Minor, 2),
+                                   decimal(result.RadiantPixel.X, 0),
+                                   decimal(result.RadiantPixel.Y, 0), radiant.Used, total);
     } else if (result.Radiant) {
         text = texts::AnalysisConvergence(decimal(result.RadiantPixel.X, 0),
                                           decimal(result.RadiantPixel.Y, 0), result.Radiant->Used,
@@ -518,7 +365,7 @@ void AnalysisPage::ShowResult() {
     QStringList legend;
     for (const ShowerCount& count : result.Legend) {
         legend << (count.Source ? QString::fromStdString(count.Source->RussianName)
-                                : QStringLiteral("спорадические")) +
+                                : FromUtf8(texts::Sporadic)) +
                       QStringLiteral(": ") + QString::number(count.Count);
     }
     Chart->setAccessibleDescription(
@@ -536,40 +383,8 @@ void AnalysisPage::UpdateScene() {
     for (const StarMatch& star : m_session.Stars()) {
         scene.Stars.push_back(star.Pixel);
     }
-    scene.NewStar = PickStars->isChecked() ? m_newStar : std::nullopt;
+    scene.NewStar = Calibration->MarkedStar();
     Chart->SetScene(scene);
-}
-
-void AnalysisPage::ShowCalibrationFields() {
-    const auto& calibration = m_session.Calibration();
-    if (calibration) {
-        CentreRa->setText(FieldText(calibration->Centre.Ra));
-        CentreDec->setText(FieldText(calibration->Centre.Dec));
-        Scale->setText(FieldText(calibration->Scale));
-        Rotation->setText(FieldText(calibration->Rotation));
-        EastLeft->setChecked(calibration->EastLeft);
-        SiteLatitude->setText(calibration->Site ? FieldText(calibration->Site->Latitude)
-                                                : QString());
-        CalibrationState->setText(FromUtf8(texts::CalibrationKeptIn(
-            CalibrationPathFor(m_session.ChartFile()).filename().string())));
-    } else {
-        for (QLineEdit* edit : {CentreRa, CentreDec, Scale, Rotation, SiteLatitude}) {
-            edit->clear();
-        }
-        EastLeft->setChecked(true);
-        CalibrationState->setText(FromUtf8(std::string(texts::ChartNotCalibrated)));
-    }
-}
-
-void AnalysisPage::ShowStars() {
-    StarList->clear();
-    for (const StarMatch& star : m_session.Stars()) {
-        StarList->addItem(QStringLiteral("%1. x = %2, y = %3 → α %4°, δ %5°")
-                              .arg(StarList->count() + 1)
-                              .arg(Decimal(star.Pixel.X, 1), Decimal(star.Pixel.Y, 1),
-                                   Decimal(star.Sky.Ra, 3), Signed(star.Sky.Dec, 3)));
-    }
-    UpdateScene();
 }
 
 void AnalysisPage::ZoomChanged(double zoom) {
@@ -639,19 +454,8 @@ void AnalysisPage::TableSelectionChanged() {
 }
 
 void AnalysisPage::ChartClick(QPointF device, ChartPoint pixel) {
-    if (PickStars->isChecked()) {
-        const ChartSize size = m_session.Size();
-        if (pixel.X < -0.5 || pixel.Y < -0.5 || pixel.X > size.Width - 0.5 ||
-            pixel.Y > size.Height - 0.5) {
-            return;
-        }
-        m_newStar =
-            ChartPoint{std::round(pixel.X * 10.0) / 10.0, std::round(pixel.Y * 10.0) / 10.0};
-        StarX->setText(Decimal(m_newStar->X, 1));
-        StarY->setText(Decimal(m_newStar->Y, 1));
-        StarRa->setFocus();
-        StarRa->selectAll();
-        UpdateScene();
+    if (Calibration->IsPickingStars()) {
+        Calibration->StarClicked(pixel);
         return;
     }
     SelectRow(TrailNear(Chart->Scene(), Chart->Placement(), device, TrailReach));
@@ -660,7 +464,7 @@ void AnalysisPage::ChartClick(QPointF device, ChartPoint pixel) {
 std::optional<std::filesystem::path> AnalysisPage::ChooseSaveName(TFileDialog& dialog,
                                                                   const QString& ending) {
     if (dialog.FileName().isEmpty()) {
-        const QFileInfo chart(QString::fromStdString(m_session.ChartFile().string()));
+        const QFileInfo chart(FromPath(m_session.ChartFile()));
         dialog.SetFileName(chart.dir().filePath(chart.completeBaseName() + ending));
     }
     if (!dialog.Execute()) {
@@ -687,77 +491,6 @@ void AnalysisPage::SaveTableClick() {
         const AnalysisResult& result = m_session.Result();
         ReplaceFileContents(*fileName, MeteorCsv(result.Rows, result.Calibrated));
     }
-}
-
-void AnalysisPage::ApplyCalibrationClick() {
-    ChartCalibration calibration = TypedCalibration({
-        .CentreRa = FieldValue(CentreRa),
-        .CentreDec = FieldValue(CentreDec),
-        .Scale = FieldValue(Scale),
-        .Rotation = FieldValue(Rotation),
-        .SiteLatitude = FieldValue(SiteLatitude),
-        .EastLeft = EastLeft->isChecked(),
-    });
-    // A tangent point away from the middle and the site's longitude, read from the file, stay.
-    if (m_session.Calibration()) {
-        calibration.CentrePixel = m_session.Calibration()->CentrePixel;
-        if (calibration.Site && m_session.Calibration()->Site) {
-            calibration.Site->Longitude = m_session.Calibration()->Site->Longitude;
-        }
-    }
-    try {
-        m_session.ApplyCalibration(calibration);
-    } catch (const TrailvaneError&) {
-        ShowCalibrationFields();
-        Recompute();
-        throw;
-    }
-    ShowCalibrationFields();
-    Recompute();
-}
-
-void AnalysisPage::SettingsChanged() {
-    AnalysisSettings settings = m_session.Settings();
-    settings.Rule = Rule->currentIndex() == 1 ? AssociationRule::Imo : AssociationRule::Likelihood;
-    settings.EndError = TypedPlotError(FieldValue(PlotError));
-    m_session.SetSettings(settings);
-    Recompute();
-}
-
-void AnalysisPage::AddStarClick() {
-    const ChartPoint pixel = TypedPixel(FieldValue(StarX), FieldValue(StarY), m_session.Size());
-    const SkyPoint sky = TypedSkyPoint(FieldValue(StarRa), FieldValue(StarDec));
-    m_session.AddStar({pixel, sky});
-    m_newStar.reset();
-    for (QLineEdit* edit : {StarX, StarY, StarRa, StarDec}) {
-        edit->clear();
-    }
-    ShowStars();
-}
-
-void AnalysisPage::RemoveStarClick() {
-    const int row = StarList->currentRow();
-    if (row < 0) {
-        return;
-    }
-    m_session.RemoveStar(static_cast<std::size_t>(row));
-    ShowStars();
-}
-
-void AnalysisPage::FitStarsClick() {
-    const CalibrationFit fit = m_session.FitStars();
-    Residual->setText(FromUtf8(texts::FitResidual(m_session.Stars().size(),
-                                                  Decimal(fit.RmsResidual, 2).toStdString(),
-                                                  Decimal(fit.MaxResidual, 2).toStdString())));
-    try {
-        m_session.ApplyCalibration(fit.Calibration);
-    } catch (const TrailvaneError&) {
-        ShowCalibrationFields();
-        Recompute();
-        throw;
-    }
-    ShowCalibrationFields();
-    Recompute();
 }
 
 }  // namespace trailvane

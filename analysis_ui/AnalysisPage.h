@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QWidget>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -16,10 +15,7 @@
 #include "platform/Interaction.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QSortFilterProxyModel;
 class QStackedWidget;
@@ -28,6 +24,7 @@ class QTableView;
 
 namespace trailvane {
 
+class CalibrationPanel;
 class ChartView;
 class MeteorTableModel;
 
@@ -44,10 +41,9 @@ public:
 
     // The viewer's chart as opened. Reads the calibration beside it; one that cannot be read is
     // shown in the error box and the chart is taken as uncalibrated.
-    void SetChart(const QString& fileName, const QImage& picture);
-    // The viewer's data file records; those for which inRange holds are analysed.
-    void SetTrails(std::span<const MeteorRecord> fileRecords,
-                   const std::function<bool(const MeteorRecord&)>& inRange);
+    void SetChart(const std::filesystem::path& chart, const QImage& picture);
+    // The viewer's records in range, with their slots: what is analysed.
+    void SetTrails(std::span<const NumberedRecord> inRange);
 
     // Analyses again now, or when the page is next shown if it is hidden now.
     void Refresh();
@@ -74,11 +70,6 @@ public:
     // Handlers, run to completion under the error box.
     void SaveFigureClick();
     void SaveTableClick();
-    void ApplyCalibrationClick();
-    void AddStarClick();
-    void RemoveStarClick();
-    void FitStarsClick();
-    void SettingsChanged();
     void ChartClick(QPointF device, ChartPoint pixel);
 
     // Controls, named as in the accessibility tree.
@@ -97,26 +88,7 @@ public:
     QPushButton* SaveTable = nullptr;
     QTabWidget* SideTabs = nullptr;
     QTableView* Table = nullptr;
-    QLineEdit* CentreRa = nullptr;
-    QLineEdit* CentreDec = nullptr;
-    QLineEdit* Scale = nullptr;
-    QLineEdit* Rotation = nullptr;
-    QLineEdit* SiteLatitude = nullptr;
-    QCheckBox* EastLeft = nullptr;
-    QPushButton* ApplyCalibration = nullptr;
-    QLabel* CalibrationState = nullptr;
-    QCheckBox* PickStars = nullptr;
-    QLineEdit* StarX = nullptr;
-    QLineEdit* StarY = nullptr;
-    QLineEdit* StarRa = nullptr;
-    QLineEdit* StarDec = nullptr;
-    QPushButton* AddStar = nullptr;
-    QListWidget* StarList = nullptr;
-    QPushButton* RemoveStar = nullptr;
-    QPushButton* FitStars = nullptr;
-    QLabel* Residual = nullptr;
-    QComboBox* Rule = nullptr;
-    QLineEdit* PlotError = nullptr;
+    CalibrationPanel* Calibration = nullptr;  // the "Калибровка" tab
 
     TFileDialog FigureDialog;
     TFileDialog TableDialog;
@@ -133,15 +105,12 @@ protected:
 private:
     QWidget* BuildEmptyState();
     QWidget* BuildWorkArea();
-    QWidget* BuildCalibrationTab();
     void BindHandlers();
     void DescribeForScreenReaders();
 
     void StartAnalysis();
     void AnalysisFinished();
     void ShowResult();
-    void ShowCalibrationFields();
-    void ShowStars();
     void UpdateScene();
     void SelectRow(int row);
     void TableSelectionChanged();
@@ -149,12 +118,10 @@ private:
 
     Interaction& m_ui;
     AnalysisSession m_session;
-    QString m_chartFile;
     ChartPicture m_chart;  // read while the page is shown
     QColor m_background;   // the chart's average colour
     bool m_stale = false;
     int m_selectedRow = -1;  // a row of the result, -1 for none
-    std::optional<ChartPoint> m_newStar;
     MeteorTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QFutureWatcher<AnalysisResult> m_analysis;

@@ -5,14 +5,14 @@
 #include <tuple>
 #include <utility>
 
-#include "analysis_ui/AnalysisTexts.h"
+#include "analysis/NumberText.h"
+#include "platform/QtStrings.h"
+
 #include "analysis_ui/NightPainter.h"
 
 namespace trailvane {
 
 namespace {
-
-using analysis_text::Decimal;
 
 QString DateText(const MeteorRecord& r) {
     return QStringLiteral("%1.%2.%3")
@@ -47,7 +47,8 @@ QVariant MeteorTableModel::data(const QModelIndex& index, int role) const {
     const MeteorRecord& r = row.Record;
     const bool calibrated = m_result->Calibrated;
     const auto optional = [](const std::optional<double>& value, int digits) -> QVariant {
-        return value ? QVariant(Decimal(*value, digits)) : QVariant(QStringLiteral("—"));
+        return value ? QVariant(FromUtf8(DecimalText(*value, digits)))
+                     : QVariant(QStringLiteral("—"));
     };
     switch (role) {
         case Qt::DisplayRole:

@@ -10,14 +10,13 @@
 #include <array>
 #include <cmath>
 
-#include "analysis_ui/AnalysisTexts.h"
+#include "analysis/NumberText.h"
+#include "base/Texts.h"
+#include "platform/QtStrings.h"
 
 namespace trailvane {
 
 namespace {
-
-using analysis_text::Decimal;
-using analysis_text::Signed;
 
 // Distinct on a dark chart and on a white one, the first for the largest shower.
 const std::array<QColor, 8> Palette{
@@ -165,10 +164,11 @@ void PaintRadiant(QPainter& painter, const AnalysisResult& result,
         painter.drawLine(centre - QPointF(0, 9), centre - QPointF(0, 3));
         painter.drawLine(centre + QPointF(0, 3), centre + QPointF(0, 9));
     }
-    const QString text = result.Calibrated ? QStringLiteral("Радиант α %1°, δ %2°")
-                                                 .arg(Decimal(result.Radiant->Sky.Ra, 1),
-                                                      Signed(result.Radiant->Sky.Dec, 1))
-                                           : QStringLiteral("Точка схождения");
+    const QString text = result.Calibrated
+                             ? QStringLiteral("Радиант α %1°, δ %2°")
+                                   .arg(FromUtf8(DecimalText(result.Radiant->Sky.Ra, 1)),
+                                        FromUtf8(SignedText(result.Radiant->Sky.Dec, 1)))
+                             : QStringLiteral("Точка схождения");
     PaintTag(painter, centre + QPointF(11, -22), text, RadiantColour);
 }
 
@@ -291,8 +291,8 @@ void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
     if (result.Calibrated) {
         for (const ShowerCount& count : result.Legend) {
             if (count.Source == nullptr) {
-                lines.push_back({SporadicColour, QStringLiteral("SPO"),
-                                 QStringLiteral("Спорадические"), count.Count});
+                lines.push_back({SporadicColour, FromUtf8(SporadicCode), FromUtf8(texts::Sporadic),
+                                 count.Count});
             } else {
                 lines.push_back({colours.at(count.Source),
                                  QString::fromStdString(count.Source->Code),

@@ -155,8 +155,7 @@ void TForm1::SetTabOrder() {
 
 void TForm1::BindHandlers() {
     const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this,
-                [this, handler] { RunReported(m_ui, [&] { (this->*handler)(); }); });
+        BindReported(this, m_ui, sender, signal, handler);
     };
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(Image1, &TImage::DoubleClicked, &TForm1::Image1DblClick);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/Unit1.h"
+#include "platform/ScreenReader.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"
@@ -13,12 +14,7 @@ namespace trailvane {
 // Screen readers cannot tell apart controls that look alike or have no caption of their own:
 // the date fields, the two sliders, the two leap-year boxes and the chart areas.
 void TForm1::DescribeForScreenReaders() {
-    struct Description {
-        QWidget* control;
-        const char* name;  // empty: the caption already names it
-        const char* description;
-    };
-    const Description descriptions[] = {
+    const ScreenReaderText texts[] = {
         {Image1, "Карта для ввода метеоров",
          "Двойной щелчок отмечает начало следа метеора, второй двойной щелчок — его конец."},
         {Button1, "", "Открыть карту звёздного неба в формате BMP."},
@@ -44,12 +40,7 @@ void TForm1::DescribeForScreenReaders() {
         {Label12, "", "Конец выбранного диапазона дат."},
         {Label5, "", "Дата метеора, след которого под указателем."},
     };
-    for (const Description& d : descriptions) {
-        if (*d.name != '\0') {
-            d.control->setAccessibleName(QString::fromUtf8(d.name));
-        }
-        d.control->setAccessibleDescription(QString::fromUtf8(d.description));
-    }
+    trailvane::DescribeForScreenReaders(texts);
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);
     Label4->setBuddy(Edit3);

@@ -4,7 +4,6 @@
 #include "analysis_ui/AnalysisPage.h"
 #include "app/Unit1.h"
 #include "platform/TTabbedNotebook.h"
-#include "viewer/DateRange.h"
 
 namespace trailvane {
 
@@ -25,16 +24,10 @@ void TForm1::BuildAnalysisPage(QWidget* page) {
             [this] { TabbedNotebook1->SetPageIndex(ViewerPageIndex); });
 }
 
-void TForm1::RefreshAnalysis() {
-    if (m_state.Loaded.DataFilePath.empty()) {
-        return;
+void TForm1::RefreshAnalysis(std::span<const NumberedRecord> inRange) {
+    if (!m_state.Loaded.DataFilePath.empty()) {
+        AnalysisPage1->SetTrails(inRange);
     }
-    // The range as the viewer computes it, from the sliders as they stand, into a copy: the
-    // viewer's own range changes only with its sliders.
-    const RangeState range = trailvane::ComputeRange(m_state.Loaded.EarliestDate,
-                                                     m_state.Loaded.LatestDate, SliderControls());
-    AnalysisPage1->SetTrails(m_state.Loaded.Records(),
-                             [&range](const MeteorRecord& r) { return InRange(r, range); });
 }
 
 }  // namespace trailvane

@@ -28,7 +28,11 @@ void TForm1::Button4Click() {
     DataFileReader reader(ToPath(fileName));
     if (reader.IsDataFile()) {
         ReadDataFile(reader, fileName);
-        RefreshAnalysis();
+        // Opening a file moves no slider: the analysis gets the range the sliders select now.
+        RefreshAnalysis(
+            RecordsInRange(m_state.Loaded.Records(),
+                           trailvane::ComputeRange(m_state.Loaded.EarliestDate,
+                                                   m_state.Loaded.LatestDate, SliderControls())));
         return;
     }
     reader.Close();
@@ -37,13 +41,13 @@ void TForm1::Button4Click() {
         return;
     }
     Image2->LoadFromFile(fileName);
-    m_state.Loaded.ChartPath = fileName.toStdString();
+    m_state.Loaded.ChartPath = ToPath(fileName);
     // The picture as opened, before any trail is drawn on it.
-    AnalysisPage1->SetChart(fileName, Image2->Picture());
+    AnalysisPage1->SetChart(m_state.Loaded.ChartPath, Image2->Picture());
 }
 
 void TForm1::ReadDataFile(DataFileReader& reader, const QString& fileName) {
-    m_state.Loaded.DataFilePath = fileName.toStdString();
+    m_state.Loaded.DataFilePath = ToPath(fileName);
     if (ColorDialog1.Execute()) {
         Image2->SetPenColor(ColorDialog1.Color());
     }
@@ -87,10 +91,9 @@ void TForm1::TrackBar1Change() {
     }
     ComputeRange();
     Label11->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeStart)));
-    Image2->LoadFromFile(FromUtf8(m_state.Loaded.ChartPath));
+    Image2->LoadFromFile(FromPath(m_state.Loaded.ChartPath));
     Label12->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeEnd)));
-    DrawTrailsInRange();
-    RefreshAnalysis();
+    ShowTrailsInRange();
 }
 
 void TForm1::TrackBar2Change() {
@@ -108,9 +111,8 @@ void TForm1::TrackBar2Change() {
     }
     ComputeRange();
     Label12->SetCaption(FromUtf8(RangeDateText(m_state.Range.RangeEnd)));
-    Image2->LoadFromFile(FromUtf8(m_state.Loaded.ChartPath));
-    DrawTrailsInRange();
-    RefreshAnalysis();
+    Image2->LoadFromFile(FromPath(m_state.Loaded.ChartPath));
+    ShowTrailsInRange();
 }
 
 RangeControls TForm1::SliderControls() const {
@@ -129,14 +131,15 @@ void TForm1::ComputeRange() {
                                             SliderControls());
 }
 
-void TForm1::DrawTrailsInRange() {
-    for (const MeteorRecord& r : m_state.Loaded.Records()) {
-        if (InRange(r, m_state.Range)) {
-            Image2->SetPenColor(ColorDialog1.Color());
-            Image2->MoveTo(r.StartX, r.StartY);
-            Image2->LineTo(r.EndX, r.EndY);
-        }
+void TForm1::ShowTrailsInRange() {
+    const std::vector<NumberedRecord> inRange =
+        RecordsInRange(m_state.Loaded.Records(), m_state.Range);
+    for (const auto& [slot, r] : inRange) {
+        Image2->SetPenColor(ColorDialog1.Color());
+        Image2->MoveTo(r.StartX, r.StartY);
+        Image2->LineTo(r.EndX, r.EndY);
     }
+    RefreshAnalysis(inRange);
 }
 
 void TForm1::Image2MouseMove() {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "base/Errors.h"
@@ -125,6 +127,66 @@ std::string NotARegularFileReason(const std::filesystem::path& path) {
         return std::string(texts::reason::NotARegularFile);
     }
     return {};
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        Reset(other.Release());
+    }
+    return *this;
+}
+
+void FileDescriptor::Reset(int fd) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = fd;
+}
+
+int FileDescriptor::Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+OpenedForReading OpenForReading(const std::filesystem::path& path) {
+    OpenedForReading opened;
+    opened.Reason = NotARegularFileReason(path);
+    if (!opened.Reason.empty()) {
+        return opened;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        opened.Error = errno;
+        opened.Reason = SystemReason(opened.Error);
+        return opened;
+    }
+    opened.File.Reset(fd);
+    return opened;
+}
+
+std::string ReadFileContents(const std::filesystem::path& path, std::size_t limit) {
+    const OpenedForReading opened = OpenForReading(path);
+    if (!opened.Reason.empty()) {
+        throw FileError(texts::OpenFailed(path.string(), opened.Reason));
+    }
+    std::string contents;
+    std::array<char, 64 * 1024> chunk{};
+    while (contents.size() < limit) {
+        const std::size_t wanted = std::min(chunk.size(), limit - contents.size());
+        const ssize_t n = ::read(opened.File.Get(), chunk.data(), wanted);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw FileError(texts::ReadFailed(path.string(), SystemReason(errno)));
+        }
+        if (n == 0) {
+            break;
+        }
+        contents.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    return contents;
 }
 
 }  // namespace trailvane

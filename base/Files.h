@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,44 @@ void ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
 // or anything else that is not a regular file (opening a pipe waits for a writer that may never
 // come).
 std::string NotARegularFileReason(const std::filesystem::path& path);
+
+// An open file descriptor, closed when its owner goes; -1 for none.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.Release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { Reset(); }
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    // Closes the descriptor held, if any, and holds fd instead.
+    void Reset(int fd = -1);
+    // Hands the descriptor to a new owner, which closes it; this one then holds none.
+    int Release();
+
+private:
+    int m_fd = -1;
+};
+
+// A file opened for reading, or why it is not: the counterpart of ReplaceFileContents for callers
+// that read as they go.
+struct OpenedForReading {
+    FileDescriptor File;  // open when Reason is empty
+    int Error = 0;        // errno of a refused open; 0 when refused before opening or when open
+    std::string Reason;   // NotARegularFileReason, or the Russian wording of Error
+};
+
+// Opens a regular file for reading, refusing anything NotARegularFileReason refuses before it is
+// opened. Never throws for a file that cannot be opened: each caller words that in its own message.
+OpenedForReading OpenForReading(const std::filesystem::path& path);
+
+// The first `limit` bytes of a file, all of it by default, read through OpenForReading. Throws
+// FileError naming `path` and the reason when it cannot be opened or read.
+std::string ReadFileContents(const std::filesystem::path& path,
+                             std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace trailvane

@@ -133,6 +133,9 @@ std::string Significance(double p);
 
 // --- Analysis page ------------------------------------------------------------------------------
 
+// The meteors of no shower, in the legend and in the chart's description.
+inline constexpr std::string_view Sporadic = "Спорадические";
+
 // What is missing on the viewer page for an analysis.
 std::string AnalysisNeedsViewer(bool hasChart, bool hasData);
 // The radiant found, in the page's summary; numbers already written with a decimal comma, `dec`

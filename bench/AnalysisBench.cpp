@@ -20,6 +20,7 @@
 #include "bench/LoadedWindow.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
+#include "viewer/DateRange.h"
 
 namespace trailvane::bench {
 
@@ -99,9 +100,11 @@ void AnalysisAfterSliderStep(benchmark::State& state, StepPart part) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    AnalysisPage& page = *window->Window.Form.AnalysisPage1;
+    TForm1& form = window->Window.Form;
+    AnalysisPage& page = *form.AnalysisPage1;
     for (auto _ : state) {
-        window->Window.Form.RefreshAnalysis();
+        // The hand-over of a slider step: the records of the range the viewer has just drawn.
+        form.RefreshAnalysis(RecordsInRange(form.State().Loaded.Records(), form.State().Range));
         page.Recompute();
         if (part == StepPart::GuiThread) {
             state.PauseTiming();

@@ -13,8 +13,6 @@ namespace trailvane::cli {
 
 namespace {
 
-constexpr std::array<int, 12> DaysInMonth{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 double Number(const std::string& option, const std::string& text) {
     const std::optional<double> value = ParseNumber(text);
     if (!value) {
@@ -23,16 +21,12 @@ double Number(const std::string& option, const std::string& text) {
     return *value;
 }
 
-DayMonth Day(const std::string& option, const std::string& text) {
-    const auto dot = text.find('.');
-    const std::optional<double> day = ParseNumber(text.substr(0, dot));
-    const std::optional<double> month =
-        dot == std::string::npos ? std::nullopt : ParseNumber(text.substr(dot + 1));
-    if (!day || !month || *day != std::floor(*day) || *month != std::floor(*month) || *month < 1 ||
-        *month > 12 || *day < 1 || *day > DaysInMonth[static_cast<std::size_t>(*month) - 1]) {
+CalendarDate Day(const std::string& option, const std::string& text) {
+    const std::optional<CalendarDate> date = ParseDayMonth(text);
+    if (!date) {
         throw UsageError(texts::OptionNotDayMonth(option, text));
     }
-    return {static_cast<int>(*day), static_cast<int>(*month)};
+    return *date;
 }
 
 }  // namespace

@@ -15,18 +15,6 @@ namespace trailvane::cli {
 
 namespace {
 
-// Russian writes a decimal comma.
-std::string Decimal(double value, int digits) {
-    std::string text = FormatNumber(value, digits);
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
-
-std::string Signed(double value, int digits) {
-    const std::string text = Decimal(value, digits);
-    return text.starts_with('-') ? text : "+" + text;
-}
-
 // A text as the inside of a JSON string: the problem sentences hold no control characters, but
 // quotes and backslashes are escaped all the same.
 std::string JsonEscaped(const std::string& text) {
@@ -62,11 +50,12 @@ std::string RadiantText(const NightAnalysis& night) {
     if (!radiant.Significant) {
         return texts::NotDistinctWhy(radiant.P) + "\n";
     }
-    return texts::ReportRadiant(Decimal(radiant.Sky.Ra, 2), Signed(radiant.Sky.Dec, 2),
-                                Decimal(night.RadiantPixel.X, 0),
-                                Decimal(night.RadiantPixel.Y, 0)) +
-           texts::ReportError(Decimal(radiant.Error.Major, 2), Decimal(radiant.Error.Minor, 2),
-                              Decimal(radiant.Error.Angle, 0)) +
+    return texts::ReportRadiant(DecimalText(radiant.Sky.Ra, 2), SignedText(radiant.Sky.Dec, 2),
+                                DecimalText(night.RadiantPixel.X, 0),
+                                DecimalText(night.RadiantPixel.Y, 0)) +
+           texts::ReportError(DecimalText(radiant.Error.Major, 2),
+                              DecimalText(radiant.Error.Minor, 2),
+                              DecimalText(radiant.Error.Angle, 0)) +
            texts::ReportUsed(radiant.Used, night.Meteors.size()) + texts::Significance(radiant.P) +
            "\n";
 }
@@ -78,11 +67,11 @@ std::string Text(const NightAnalysis& night, std::span<const MeteorRow> rows) {
     }
     out += texts::ReportTableHead;
     for (const MeteorRow& row : rows) {
-        const std::string miss = row.Miss ? Decimal(*row.Miss, 2) + "°" : "—";
+        const std::string miss = row.Miss ? DecimalText(*row.Miss, 2) + "°" : "—";
         out += Padded(std::to_string(row.Slot), 4, false) + "  " +
                Padded(Date(row.Record), 10, true) + "  " +
                Padded(ShowerCodeText(row, true), 5, true) + "  " + Padded(miss, 6, false) + "  " +
-               Padded(row.P ? Decimal(*row.P, 2) : "—", 4, false) + "\n";
+               Padded(row.P ? DecimalText(*row.P, 2) : "—", 4, false) + "\n";
     }
     return out;
 }

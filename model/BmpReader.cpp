@@ -57,37 +57,49 @@ bool AcceptedDepthAndCompression(int bits, std::uint32_t compression) {
     return false;
 }
 
+bool FullInfo(std::int64_t infoBytes) {
+    return infoBytes == InfoBytes || infoBytes == Os2InfoBytes || infoBytes == V4InfoBytes ||
+           infoBytes == V5InfoBytes;
+}
+
 }  // namespace
 
-std::optional<BmpLayout> ReadBmpLayout(std::span<const std::uint8_t> head) {
+std::optional<BmpSides> ReadBmpSides(std::span<const std::uint8_t> head) {
     if (head.size() < FileHeaderBytes + 4 || head[0] != 'B' || head[1] != 'M') {
         return std::nullopt;
     }
-    const std::int64_t dataOffset = I32(head, 10);
     const std::int64_t infoBytes = I32(head, 14);
-    const bool fullInfo = infoBytes == InfoBytes || infoBytes == Os2InfoBytes ||
-                          infoBytes == V4InfoBytes || infoBytes == V5InfoBytes;
+    const bool fullInfo = FullInfo(infoBytes);
     // Any other size is read as the first OS/2 header.
     const std::int64_t readBytes = FileHeaderBytes + (fullInfo ? infoBytes : OldInfoBytes);
     if (head.size() < static_cast<std::size_t>(readBytes)) {
         return std::nullopt;
     }
+    return fullInfo ? BmpSides{I32(head, 18), I32(head, 22)}
+                    : BmpSides{I16(head, 18), I16(head, 20)};
+}
+
+std::optional<BmpLayout> ReadBmpLayout(std::span<const std::uint8_t> head) {
+    const std::optional<BmpSides> sides = ReadBmpSides(head);
+    if (!sides) {
+        return std::nullopt;
+    }
+    const std::int64_t dataOffset = I32(head, 10);
+    const std::int64_t infoBytes = I32(head, 14);
+    const bool fullInfo = FullInfo(infoBytes);
 
     BmpLayout layout;
     std::uint32_t compression = 0;
     std::int64_t coloursUsed = 0;
-    std::int64_t height = 0;
+    layout.Width = sides->Width;
+    const std::int64_t height = sides->Height;
     int planes = 0;
     if (fullInfo) {
-        layout.Width = I32(head, 18);
-        height = I32(head, 22);
         planes = U16(head, 26);
         layout.BitsPerPixel = U16(head, 28);
         compression = U32(head, 30);
         coloursUsed = U32(head, 46);
     } else {
-        layout.Width = I16(head, 18);
-        height = I16(head, 20);
         planes = U16(head, 22);
         layout.BitsPerPixel = U16(head, 24);
     }

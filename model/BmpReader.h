@@ -37,6 +37,19 @@ struct BmpLayout {
     }
 };
 
+// The sides a BMP's headers declare, as our toolkit's decoder reads them: a 40-, 64-, 108- or
+// 124-byte information header holds 32-bit sides, any other is read as the first OS/2 header with
+// 16-bit ones; both signed. A negative height marks rows stored from the top down.
+struct BmpSides {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
+
+// The sides declared at the start of a file, before any check of depth, compression or the sides
+// themselves: the one reading of BMP headers that every reader of charts shares. Empty when the
+// bytes are too short for the header they begin or do not start with "BM".
+std::optional<BmpSides> ReadBmpSides(std::span<const std::uint8_t> head);
+
 // Reads the headers at the start of a file (up to BmpHeadBytes of it). Gives nothing when the bytes
 // are no BMP headers the decoder accepts: too short, no "BM", a depth, compression or plane count
 // it refuses, or no rows or columns.

@@ -11,7 +11,6 @@
 #include "base/NumberParser.h"
 #include "base/Texts.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace trailvane {
@@ -84,22 +83,12 @@ DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std:
     const auto fail = [this](const std::string& reason) {
         throw FileError(texts::OpenFailed(m_fileName.string(), reason));
     };
-    if (const std::string reason = NotARegularFileReason(m_fileName); !reason.empty()) {
-        fail(reason);
+    OpenedForReading opened = OpenForReading(m_fileName);
+    if (!opened.Reason.empty()) {
+        fail(opened.Reason);
     }
-    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        fail(SystemReason(errno));
-    }
-    m_file.Reset(fd);
+    m_file = std::move(opened.File);
     m_isDataFile = ReadFirstLine();
-}
-
-void DataFileReader::OwnedFd::Reset(int fd) {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-    m_fd = fd;
 }
 
 void DataFileReader::Close() {

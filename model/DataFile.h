@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Files.h"
 #include "base/NumberParser.h"
 #include "model/MeteorRecord.h"
 
@@ -91,23 +92,8 @@ private:
     bool ReadLongValue(ValueScan& scan, const char* begin, std::string* quote);
     [[noreturn]] void ThrowReadError() const;
 
-    // Owns an open file descriptor, -1 for none.
-    class OwnedFd {
-    public:
-        OwnedFd() = default;
-        OwnedFd(const OwnedFd&) = delete;
-        OwnedFd& operator=(const OwnedFd&) = delete;
-        ~OwnedFd() { Reset(); }
-        int Get() const { return m_fd; }
-        // Closes the descriptor held, if any, and holds fd instead.
-        void Reset(int fd = -1);
-
-    private:
-        int m_fd = -1;
-    };
-
     std::filesystem::path m_fileName;
-    OwnedFd m_file;
+    FileDescriptor m_file;
     bool m_atEnd = false;  // the file has no bytes beyond those in the buffer
     std::array<char, 16 * 1024> m_buffer{};
     std::size_t m_bufferPos = 0;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Calendar.h"
+
 namespace trailvane {
 
 // One observed meteor; the field order is also the order of the values in a data file.
@@ -19,24 +21,17 @@ struct MeteorRecord {
     friend bool operator==(const MeteorRecord&, const MeteorRecord&) = default;
 };
 
+// A record with its slot in the file, counted from 1.
+struct NumberedRecord {
+    std::int32_t Slot = 0;
+    MeteorRecord Record;
+};
+
 // A pixel of a chart, from its top-left corner.
 struct TrailPoint {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     friend bool operator==(const TrailPoint&, const TrailPoint&) = default;
-};
-
-// A day and month, whatever the year.
-struct CalendarDate {
-    std::int32_t Day = 0;
-    std::int32_t Month = 0;
-    friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
-};
-
-// A day of the month that may carry a fraction, and a whole month 1..12.
-struct FractionalDate {
-    double Day = 0.0;
-    double Month = 0.0;
 };
 
 // How many meteors a list, and a loaded file, holds at most.

@@ -2,9 +2,8 @@
 #include "platform/ChartPicture.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
-#include <QtEndian>
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,15 +19,20 @@ namespace trailvane {
 
 namespace {
 
-std::string_view OpenFailureReason(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
-        return texts::reason::NoSuchFile;
+// The picture's own wording of why a file cannot be opened.
+std::string_view OpenFailureReason(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return texts::reason::NoSuchFile;
+        case EACCES:
+        case EPERM:
+            return texts::reason::NoReadPermission;
+        default:
+            return texts::reason::CannotRead;
     }
-    if (!info.isReadable()) {
-        return texts::reason::NoReadPermission;
-    }
-    return texts::reason::CannotRead;
 }
 
 std::string_view DecodeFailureReason(QImageReader::ImageReaderError error) {
@@ -43,19 +47,6 @@ std::string_view DecodeFailureReason(QImageReader::ImageReaderError error) {
     }
 }
 
-// The width and height a BMP header claims (0 when the bytes are no BMP header).
-std::pair<qint64, qint64> DeclaredBmpSize(const QByteArray& head) {
-    if (head.size() < 26 || !head.startsWith("BM")) {
-        return {0, 0};
-    }
-    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
-    if (qFromLittleEndian<quint32>(bytes + 14) == 12) {  // the old OS/2 header: 16-bit sizes
-        return {qFromLittleEndian<quint16>(bytes + 18), qFromLittleEndian<quint16>(bytes + 20)};
-    }
-    return {qAbs(qint64{qFromLittleEndian<qint32>(bytes + 18)}),
-            qAbs(qint64{qFromLittleEndian<qint32>(bytes + 22)})};
-}
-
 [[noreturn]] void ThrowPictureError(const QString& fileName, std::string_view reason) {
     throw PictureError(texts::PictureOpenFailed(fileName.toStdString(), reason));
 }
@@ -64,25 +55,28 @@ std::pair<qint64, qint64> DeclaredBmpSize(const QByteArray& head) {
 
 void ChartPicture::Load(const QString& fileName) {
     const auto fail = [&fileName](std::string_view reason) { ThrowPictureError(fileName, reason); };
-    if (const std::string reason = NotARegularFileReason(ToPath(fileName)); !reason.empty()) {
-        fail(reason);
+    OpenedForReading opened = OpenForReading(ToPath(fileName));
+    if (!opened.Reason.empty()) {
+        fail(opened.Error != 0 ? std::string(OpenFailureReason(opened.Error)) : opened.Reason);
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(OpenFailureReason(fileName));
+    QFile file;
+    if (!file.open(opened.File.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        fail(texts::reason::CannotRead);
     }
     const QByteArray head = file.peek(static_cast<qint64>(BmpHeadBytes));
+    const std::span headBytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                              static_cast<std::size_t>(head.size()));
     // Qt refuses pictures beyond its size limits with the same error as a damaged file.
-    const auto [width, height] = DeclaredBmpSize(head);
+    const BmpSides sides = ReadBmpSides(headBytes).value_or(BmpSides{});
+    const qint64 width = qAbs(sides.Width);
+    const qint64 height = qAbs(sides.Height);
     const qint64 limitBytes = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
     // Each side is at most 2^31, so their product fits; four bytes a pixel once decoded.
     if (limitBytes > 0 && width * height > limitBytes / 4) {
         fail(texts::reason::PictureTooLarge(width, height));
     }
     // Qt would show the missing rows of a cut file as whatever its memory held.
-    const std::optional<BmpLayout> layout =
-        ReadBmpLayout(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                                static_cast<std::size_t>(head.size())));
+    const std::optional<BmpLayout> layout = ReadBmpLayout(headBytes);
     if (layout && layout->Uncompressed && file.size() < layout->DataEnd) {
         fail(texts::reason::PictureCutShort);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 
@@ -24,6 +25,15 @@ void RunReported(Interaction& ui, Handler&& handler) noexcept {
     } catch (...) {
         // Showing the box failed as well; the handler's changes stay and the program goes on.
     }
+}
+
+// Runs owner's handler under RunReported each time the sender's signal comes: how every control is
+// bound to the handler that owns its behaviour.
+template <typename Owner, typename Sender, typename Signal>
+void BindReported(Owner* owner, Interaction& ui, Sender* sender, Signal signal,
+                  void (Owner::*handler)()) {
+    QObject::connect(sender, signal, owner,
+                     [owner, &ui, handler] { RunReported(ui, [&] { (owner->*handler)(); }); });
 }
 
 }  // namespace trailvane

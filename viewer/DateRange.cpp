@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/DateRange.h"
 
+#include "base/Calendar.h"
 #include "base/Conversions.h"
 #include "base/Int32.h"
-#include "viewer/Calendar.h"
 
 namespace trailvane {
 
@@ -52,6 +52,17 @@ bool BeforeEnd(const MeteorRecord& record, const FractionalDate& rangeEnd) {
 
 bool InRange(const MeteorRecord& record, const RangeState& range) {
     return AfterStart(record, range.RangeStart) && BeforeEnd(record, range.RangeEnd);
+}
+
+std::vector<NumberedRecord> RecordsInRange(std::span<const MeteorRecord> records,
+                                           const RangeState& range) {
+    std::vector<NumberedRecord> inRange;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (InRange(records[i], range)) {
+            inRange.push_back({static_cast<std::int32_t>(i) + 1, records[i]});
+        }
+    }
+    return inRange;
 }
 
 void UpdateDates(const MeteorRecord& record, CalendarDate& earliest, CalendarDate& latest) {

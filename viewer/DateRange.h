@@ -2,12 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "model/MeteorRecord.h"
-#include "model/SharedState.h"
 
 namespace trailvane {
+
+// The date range of the latest slider change, as day-of-year numbers and as dates.
+struct RangeState {
+    std::int32_t EarliestDayOfYear = 0;
+    std::int32_t LatestDayOfYear = 0;
+    double RangeStartDayOfYear = 0.0;
+    double RangeEndDayOfYear = 0.0;
+    FractionalDate RangeStart;
+    FractionalDate RangeEnd;
+};
 
 // A slider position mapped linearly between the earliest and the latest day of the year.
 // The difference wraps in 32 bits; the rest is done in floating point.
@@ -36,6 +47,11 @@ bool AfterStart(const MeteorRecord& record, const FractionalDate& rangeStart);
 bool BeforeEnd(const MeteorRecord& record, const FractionalDate& rangeEnd);
 // Whether a record lies in the range: the one test of the trails drawn.
 bool InRange(const MeteorRecord& record, const RangeState& range);
+
+// The records for which InRange holds, with their slots, in slot order: what a slider step draws
+// and hands to the analysis.
+std::vector<NumberedRecord> RecordsInRange(std::span<const MeteorRecord> records,
+                                           const RangeState& range);
 
 // Folds one record's date into the earliest and latest dates, compared by month, then day.
 void UpdateDates(const MeteorRecord& record, CalendarDate& earliest, CalendarDate& latest);

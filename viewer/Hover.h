@@ -6,7 +6,6 @@
 #include <span>
 
 #include "model/MeteorRecord.h"
-#include "model/SharedState.h"
 
 namespace trailvane {
 
@@ -14,6 +13,13 @@ namespace trailvane {
 // start, in units of its extent along x and along y, round to the same whole number. An axis
 // without extent accepts any whole number when the pointer lies exactly on it, and fails otherwise.
 bool HoverMatches(const MeteorRecord& record, std::int32_t x, std::int32_t y);
+
+// The hover readout's countdown: pointer movements handled, and when the clearing was armed.
+struct HoverState {
+    std::int32_t HoverMoveCount = 0;
+    bool HoverClearArmed = false;
+    std::int32_t HoverArmedAt = 0;
+};
 
 struct HoverActions {
     std::function<void(const MeteorRecord&)> Show;  // a trail passed: show its date now

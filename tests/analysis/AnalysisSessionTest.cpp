@@ -17,6 +17,7 @@
 #include "analysis/NightGeometry.h"
 #include "analysis/NightTable.h"
 #include "model/DataFile.h"
+#include "support/Numbered.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
@@ -237,7 +238,7 @@ TEST_F(AnalysisSessionTest, KeepsTheSlotsOfTheTrailsInRange) {
     WriteCalibration(CalibrationPathFor(chart), SampleCalibration());
     session.SetChart(chart, SampleSize);
     ASSERT_TRUE(session.Calibration().has_value());
-    session.SetTrails(records, Aug11To13);
+    session.SetTrails(support::Numbered(records, Aug11To13));
     const AnalysisResult& result = session.Recompute();
     ASSERT_TRUE(result.Calibrated);
     ASSERT_TRUE(result.Radiant.has_value()) << result.Problem;
@@ -257,7 +258,7 @@ TEST_F(AnalysisSessionTest, KeepsTheSlotsOfTheTrailsInRange) {
 TEST_F(AnalysisSessionTest, LaterRecomputationsMatchAFreshSession) {
     WriteCalibration(CalibrationPathFor(chart), SampleCalibration());
     session.SetChart(chart, SampleSize);
-    session.SetTrails(records, Aug11To13);
+    session.SetTrails(support::Numbered(records, Aug11To13));
     session.Recompute();
     // What the first recomputation worked out must not outlive a new calibration, a changed
     // record or a wider range.
@@ -265,17 +266,17 @@ TEST_F(AnalysisSessionTest, LaterRecomputationsMatchAFreshSession) {
     turned.Rotation = 10.0;
     session.ApplyCalibration(turned);
     const auto all = [](const MeteorRecord&) { return true; };
-    session.SetTrails(records, all);
+    session.SetTrails(support::Numbered(records, all));
     session.Recompute();
     const auto firstInRange = std::find_if(records.begin(), records.end(), Aug11To13);
     ASSERT_NE(firstInRange, records.end());
     firstInRange->EndX += 15;
-    session.SetTrails(records, all);
+    session.SetTrails(support::Numbered(records, all));
     const AnalysisResult& later = session.Recompute();
 
     AnalysisSession fresh;
     fresh.SetChart(chart, SampleSize);
-    fresh.SetTrails(records, all);
+    fresh.SetTrails(support::Numbered(records, all));
     const AnalysisResult& expected = fresh.Recompute();
     ASSERT_TRUE(later.Radiant.has_value() && expected.Radiant.has_value());
     EXPECT_EQ(later.Radiant->Sky, expected.Radiant->Sky);
@@ -291,7 +292,7 @@ TEST_F(AnalysisSessionTest, LaterRecomputationsMatchAFreshSession) {
 TEST_F(AnalysisSessionTest, WithoutACalibrationOnlyTheConvergencePixel) {
     session.SetChart(chart, SampleSize);
     EXPECT_FALSE(session.Calibration().has_value());
-    session.SetTrails(records, Aug11To13);
+    session.SetTrails(support::Numbered(records, Aug11To13));
     const AnalysisResult& result = session.Recompute();
     EXPECT_FALSE(result.Calibrated);
     ASSERT_TRUE(result.Radiant.has_value()) << result.Problem;
@@ -307,7 +308,7 @@ TEST_F(AnalysisSessionTest, WithoutACalibrationOnlyTheConvergencePixel) {
 TEST_F(AnalysisSessionTest, TooFewTrailsStillListsThem) {
     session.SetChart(chart, SampleSize);
     const std::vector<MeteorRecord> night = {Trail(100, 100, 150, 120), Trail(200, 200, 200, 200)};
-    session.SetTrails(night, [](const MeteorRecord&) { return true; });
+    session.SetTrails(support::Numbered(night, [](const MeteorRecord&) { return true; }));
     const AnalysisResult& result = session.Recompute();
     EXPECT_FALSE(result.Radiant.has_value());
     EXPECT_FALSE(result.Problem.empty());
@@ -315,7 +316,7 @@ TEST_F(AnalysisSessionTest, TooFewTrailsStillListsThem) {
     EXPECT_EQ(result.Rows[0].Slot, 1);
     EXPECT_EQ(result.ZeroLength, 1);
 
-    session.SetTrails(night, [](const MeteorRecord&) { return false; });
+    session.SetTrails(support::Numbered(night, [](const MeteorRecord&) { return false; }));
     EXPECT_EQ(session.Recompute().Problem, "В выбранном диапазоне дат нет следов.");
     EXPECT_TRUE(session.Result().Rows.empty());
 }

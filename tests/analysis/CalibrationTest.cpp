@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "SyntheticNight.h"
 #include "analysis/AnalysisErrors.h"
@@ -285,6 +287,54 @@ TEST_F(ChartSizeTest, AgreesWithQtOnEveryGoodBmpAndRefusesOtherFiles) {
     WriteBytes(Folder() / "short.bmp", "BM\x10");
     EXPECT_THROW(ReadBmpSize(Folder() / "short.bmp"), PictureError);
     EXPECT_THROW(ReadBmpSize(Folder() / "missing.bmp"), FileError);
+}
+
+// Little-endian bytes of a value, for hand-made headers.
+std::string Le(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+// The chart's size was once read by three header readers that disagreed on the first OS/2 header's
+// sides (unsigned there, signed in the picture reader) and on information headers of sizes BMP does
+// not define (32-bit sides there, the OS/2 layout in the picture reader). Qt's reader is the
+// answer.
+TEST_F(ChartSizeTest, AgreesWithQtWhereTheOldHeaderReadersDiffered) {
+    struct Case {
+        const char* Name;
+        std::string Info;  // the information header, from its size on
+    };
+    // Rows enough for every declared size here but the one Qt refuses.
+    const std::string pixels(300 * 200 * 4, '\0');
+    const std::vector<Case> cases{
+        {"os2-wide", Le(12, 4) + Le(40000, 2) + Le(2, 2) + Le(1, 2) + Le(24, 2)},
+        {"os2-tall-top-down", Le(12, 4) + Le(3, 2) + Le(0xFFFE, 2) + Le(1, 2) + Le(24, 2)},
+        {"os2-small", Le(12, 4) + Le(300, 2) + Le(200, 2) + Le(1, 2) + Le(24, 2)},
+        {"info-56",
+         Le(56, 4) + Le(300, 4) + Le(200, 4) + Le(1, 2) + Le(24, 2) + std::string(40, '\0')},
+        {"info-16", Le(16, 4) + Le(300, 4) + Le(200, 4) + Le(1, 2) + Le(24, 2)},
+        {"info-40-top-down", Le(40, 4) + Le(300, 4) + Le(static_cast<std::uint32_t>(-200), 4) +
+                                 Le(1, 2) + Le(24, 2) + std::string(24, '\0')},
+    };
+    for (const Case& c : cases) {
+        const std::string offset = Le(static_cast<std::uint32_t>(14 + c.Info.size()), 4);
+        const std::string body = c.Info + pixels;
+        const std::filesystem::path file = Folder() / (std::string(c.Name) + ".bmp");
+        WriteBytes(file, "BM" + Le(static_cast<std::uint32_t>(14 + body.size()), 4) +
+                             std::string(4, '\0') + offset + body);
+        const QSize expected =
+            QImageReader(QString::fromStdString(file.string()), "bmp").read().size();
+        if (!expected.isEmpty()) {
+            const ChartSize size = ReadBmpSize(file);
+            EXPECT_EQ(size.Width, expected.width()) << c.Name;
+            EXPECT_EQ(size.Height, expected.height()) << c.Name;
+        } else {
+            EXPECT_THROW(ReadBmpSize(file), PictureError) << c.Name;
+        }
+    }
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST(ShowerTable, FollowsTable5OfTheCalendarRowByRow) {
         EXPECT_EQ(rows.count(code), 1u) << code;
     }
     const auto date = [](const std::vector<std::string>& fields, std::size_t at) {
-        return DayMonth{std::stoi(fields[at + 1]), MonthNumber(fields[at])};
+        return CalendarDate{std::stoi(fields[at + 1]), MonthNumber(fields[at])};
     };
     for (const auto& [code, fields] : rows) {
         SCOPED_TRACE(code);
@@ -476,9 +476,9 @@ TEST(SolarLongitude, AgreesWithTheEquinoxesAndSolsticesOf2025) {
 
 TEST(DayRange, IncludesBothEndsAndCrossesTheNewYear) {
     struct Case {
-        DayMonth Day;
-        DayMonth From;
-        DayMonth To;
+        CalendarDate Day;
+        CalendarDate From;
+        CalendarDate To;
         bool Inside;
     };
     const std::vector<Case> cases{

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "platform/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"
@@ -230,7 +231,7 @@ void ExpectPicture(Window& w, const Case& c) {
     const QImage& picture = ImageOf(w, c.Button)->Picture();
     EXPECT_FALSE(picture.isNull());
     if (c.Button == Handler::Viewer) {
-        EXPECT_EQ(QString::fromStdString(w.Form.State().Loaded.ChartPath), w.FileName);
+        EXPECT_EQ(FromPath(w.Form.State().Loaded.ChartPath), w.FileName);
     }
     if (!c.Reference.isEmpty()) {
         const QImage reference = QImage(c.Reference).convertToFormat(QImage::Format_RGB32);
@@ -241,7 +242,7 @@ void ExpectPicture(Window& w, const Case& c) {
 }
 
 void ExpectError(Window& w, const Case& c, const QImage& pictureBefore,
-                 const std::string& chartBefore) {
+                 const std::filesystem::path& chartBefore) {
     ASSERT_EQ(w.Errors().size(), 1) << w.Messages().join('\n').toStdString();
     const QString& error = w.Errors().front();
     EXPECT_TRUE(error.contains(w.FileName)) << error.toStdString();
@@ -691,7 +692,7 @@ TEST_P(HostileInput, EndsSoundOrWithAClearError) {
     Choose(w, c.Button, CopyOf(SkyChart, w.Folder, QStringLiteral("карта неба.bmp")));
     ASSERT_TRUE(w.Errors().isEmpty()) << w.Errors().join('\n').toStdString();
     const QImage pictureBefore = ImageOf(w, c.Button)->Picture();
-    const std::string chartBefore = w.Form.State().Loaded.ChartPath;
+    const std::filesystem::path chartBefore = w.Form.State().Loaded.ChartPath;
 
     w.FileName = c.Make(w.Folder);
     ASSERT_FALSE(HasFatalFailure());
@@ -726,7 +727,7 @@ TEST_P(HostileInput, EndsSoundOrWithAClearError) {
             break;
         case Expect::Records:
             EXPECT_TRUE(w.Errors().isEmpty()) << w.Errors().join('\n').toStdString();
-            EXPECT_EQ(QString::fromStdString(w.Form.State().Loaded.DataFilePath), w.FileName);
+            EXPECT_EQ(FromPath(w.Form.State().Loaded.DataFilePath), w.FileName);
             break;
     }
     if (c.Then) {

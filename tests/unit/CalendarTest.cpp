@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "viewer/Calendar.h"
+#include "base/Calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,61 @@ TEST(DateRangeTest, RangeEndsCompareMonthThenDayInclusively) {
         const MeteorRecord r{0, 0, 0, 0, c.Day, c.Month, 2003};
         EXPECT_EQ(AfterStart(r, start), c.AfterStart) << c.Day << "." << c.Month;
         EXPECT_EQ(BeforeEnd(r, end), c.BeforeEnd) << c.Day << "." << c.Month;
+    }
+}
+
+// The days of the month, the day after and the "D.M" reader were written three times before, once
+// with day 0 allowed and with signs and exponents let through the number reader; these are the
+// answers of a printed calendar.
+TEST(CalendarTest, MonthLengthsAndTheDayAfter) {
+    for (const bool leap : {false, true}) {
+        for (int month = 1; month <= 12; ++month) {
+            EXPECT_EQ(DaysInMonth(month, leap),
+                      MonthLengths[static_cast<std::size_t>(month - 1)] + (leap && month == 2))
+                << month << " leap " << leap;
+        }
+        EXPECT_EQ(DaysInMonth(0, leap), 0);
+        EXPECT_EQ(DaysInMonth(13, leap), 0);
+    }
+    struct Case {
+        CalendarDate Day;
+        std::optional<CalendarDate> Next;
+    };
+    for (const Case& c : std::vector<Case>{{{28, 2}, CalendarDate{29, 2}},
+                                           {{29, 2}, CalendarDate{1, 3}},
+                                           {{30, 4}, CalendarDate{1, 5}},
+                                           {{31, 1}, CalendarDate{1, 2}},
+                                           {{31, 12}, std::nullopt},
+                                           {{30, 2}, std::nullopt},
+                                           {{0, 5}, std::nullopt}}) {
+        EXPECT_EQ(NextDay(c.Day), c.Next) << c.Day.Day << "." << c.Day.Month;
+    }
+}
+
+TEST(CalendarTest, ReadsDayAndMonth) {
+    struct Case {
+        const char* Text;
+        bool DayZero;
+        std::optional<CalendarDate> Date;
+    };
+    for (const Case& c : std::vector<Case>{{"12.8", false, CalendarDate{12, 8}},
+                                           {"05.08", false, CalendarDate{5, 8}},
+                                           {"29.2", false, CalendarDate{29, 2}},
+                                           {"31.12", false, CalendarDate{31, 12}},
+                                           {"30.2", false, std::nullopt},
+                                           {"31.4", false, std::nullopt},
+                                           {"0.8", false, std::nullopt},
+                                           {"0.8", true, CalendarDate{0, 8}},
+                                           {"0.13", true, std::nullopt},
+                                           {"+5.8", false, std::nullopt},
+                                           {"-1.8", false, std::nullopt},
+                                           {"1e1.8", false, std::nullopt},
+                                           {"5.8.0", false, std::nullopt},
+                                           {"5,8", false, std::nullopt},
+                                           {"5.", false, std::nullopt},
+                                           {".8", false, std::nullopt},
+                                           {"", false, std::nullopt}}) {
+        EXPECT_EQ(ParseDayMonth(c.Text, c.DayZero), c.Date) << '"' << c.Text << '"';
     }
 }
 

@@ -110,10 +110,23 @@ TEST(HoverTest, RoundingAgreesWithTheLibraryRoundingOnEveryHalf) {
     }
 }
 
+// The pieces of the window's state that a pointer movement reads and changes.
+struct ViewerState {
+    struct {
+        MeteorTable LoadedTable{};
+        std::int32_t FileRecordCount = 0;
+        std::span<const MeteorRecord> Records() const {
+            return std::span<const MeteorRecord>(LoadedTable)
+                .first(static_cast<std::size_t>(FileRecordCount));
+        }
+    } Loaded;
+    HoverState Hover;
+};
+
 // The readout as the window keeps it, driven by pointer movements.
 class Readout {
 public:
-    explicit Readout(SharedState& state) : m_state(state) {}
+    explicit Readout(ViewerState& state) : m_state(state) {}
 
     void Move(std::int32_t x, std::int32_t y) {
         m_state.Hover.HoverMoveCount = WrapAdd(m_state.Hover.HoverMoveCount, 1);
@@ -125,7 +138,7 @@ public:
     int Clears = 0;
 
 private:
-    SharedState& m_state;
+    ViewerState& m_state;
     const HoverActions m_actions{
         [this](const MeteorRecord& r) {
             Text = HoverDateText(r);
@@ -142,7 +155,7 @@ const MeteorRecord August{100, 100, 110, 120, 5, 8, 2003};
 const MeteorRecord Far{1000, 1000, 1010, 1020, 1, 1, 1999};  // never under the pointer here
 
 TEST(HoverTest, HighestMatchingSlotIsShownLast) {
-    SharedState state;
+    ViewerState state;
     state.Loaded.LoadedTable[0] = August;
     state.Loaded.LoadedTable[1] = Far;
     state.Loaded.LoadedTable[2] = {90, 80, 130, 160, 14, 8, 2004};
@@ -165,7 +178,7 @@ class HoverCountdownTest : public ::testing::TestWithParam<CountdownCase> {};
 
 TEST_P(HoverCountdownTest, EmptiesTheReadoutAfterTheLastMatch) {
     const CountdownCase& c = GetParam();
-    SharedState state;
+    ViewerState state;
     std::copy(c.Slots.begin(), c.Slots.end(), state.Loaded.LoadedTable.begin());
     state.Loaded.FileRecordCount = static_cast<std::int32_t>(c.Slots.size());
     state.Hover.HoverMoveCount = c.StartCount;
@@ -195,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CountdownCase>& info) { return info.param.Name; });
 
 TEST(HoverTest, NoRecordsNeverTouchesTheReadout) {
-    SharedState state;
+    ViewerState state;
     state.Loaded.LoadedTable[0] = August;  // left from an earlier file, beyond the search
     state.Loaded.FileRecordCount = 0;
     state.Hover.HoverClearArmed = true;

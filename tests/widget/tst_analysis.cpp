@@ -26,13 +26,16 @@
 #include "analysis/AnalysisErrors.h"
 #include "analysis/NightGeometry.h"
 #include "analysis_ui/AnalysisPage.h"
+#include "analysis_ui/CalibrationPanel.h"
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
 #include "analysis_ui/NightPainter.h"
+#include "base/Calendar.h"
 #include "model/DataFile.h"
+#include "platform/QtStrings.h"
 #include "platform/TTrackBar.h"
+#include "support/Numbered.h"
 #include "support/WidgetSupport.h"
-#include "viewer/Calendar.h"
 
 using namespace trailvane;
 using namespace trailvane::support;
@@ -139,13 +142,13 @@ struct Page {
             return false;
         }
         OpenChart();
-        page.SetTrails(records, Aug11To13);
+        page.SetTrails(support::Numbered(records, Aug11To13));
         return Settled(page) && records.size() == 120 && page.Stack->currentIndex() == 1;
     }
 
     void OpenChart() {
         QImage chart(Path(QStringLiteral("chart.bmp")));
-        page.SetChart(Path(QStringLiteral("chart.bmp")), chart);
+        page.SetChart(ToPath(Path(QStringLiteral("chart.bmp"))), chart);
     }
 
     const AnalysisResult& Result() {
@@ -330,15 +333,21 @@ private slots:
         }
         p.SideTabs->setCurrentIndex(1);
         const QList<QWidget*> calibration = walk();
-        for (QWidget* control :
-             {static_cast<QWidget*>(p.CentreRa), static_cast<QWidget*>(p.CentreDec),
-              static_cast<QWidget*>(p.Scale), static_cast<QWidget*>(p.Rotation),
-              static_cast<QWidget*>(p.EastLeft), static_cast<QWidget*>(p.ApplyCalibration),
-              static_cast<QWidget*>(p.PickStars), static_cast<QWidget*>(p.StarX),
-              static_cast<QWidget*>(p.StarY), static_cast<QWidget*>(p.StarRa),
-              static_cast<QWidget*>(p.StarDec), static_cast<QWidget*>(p.AddStar),
-              static_cast<QWidget*>(p.StarList), static_cast<QWidget*>(p.RemoveStar),
-              static_cast<QWidget*>(p.FitStars)}) {
+        for (QWidget* control : {static_cast<QWidget*>(p.Calibration->CentreRa),
+                                 static_cast<QWidget*>(p.Calibration->CentreDec),
+                                 static_cast<QWidget*>(p.Calibration->Scale),
+                                 static_cast<QWidget*>(p.Calibration->Rotation),
+                                 static_cast<QWidget*>(p.Calibration->EastLeft),
+                                 static_cast<QWidget*>(p.Calibration->ApplyCalibration),
+                                 static_cast<QWidget*>(p.Calibration->PickStars),
+                                 static_cast<QWidget*>(p.Calibration->StarX),
+                                 static_cast<QWidget*>(p.Calibration->StarY),
+                                 static_cast<QWidget*>(p.Calibration->StarRa),
+                                 static_cast<QWidget*>(p.Calibration->StarDec),
+                                 static_cast<QWidget*>(p.Calibration->AddStar),
+                                 static_cast<QWidget*>(p.Calibration->StarList),
+                                 static_cast<QWidget*>(p.Calibration->RemoveStar),
+                                 static_cast<QWidget*>(p.Calibration->FitStars)}) {
             QVERIFY2(calibration.contains(control), qPrintable(control->accessibleName()));
         }
         // No control of the designed pages is reached from here.
@@ -398,7 +407,8 @@ private slots:
         for (const MeteorRow& row : result.Rows) {
             QVERIFY(row.Match == nullptr && !row.Length);
         }
-        QVERIFY(p.page.CalibrationState->text().contains(QStringLiteral("не откалибрована")));
+        QVERIFY(p.page.Calibration->CalibrationState->text().contains(
+            QStringLiteral("не откалибрована")));
     }
 
     void rowAndTrailSelectEachOther() {
@@ -541,8 +551,8 @@ private slots:
 
         // Seen from 60° south the Perseids never rise: none of these meteors can be one.
         p.ShowCalibration();
-        p.page.SiteLatitude->setText(QStringLiteral("-60"));
-        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        p.page.Calibration->SiteLatitude->setText(QStringLiteral("-60"));
+        QTest::mouseClick(p.page.Calibration->ApplyCalibration, Qt::LeftButton);
         QVERIFY(p.ui.Errors.isEmpty());
         QCOMPARE(perseids(), 0);
         QFile cal(p.Path(QStringLiteral("chart.cal")));
@@ -550,17 +560,17 @@ private slots:
         QVERIFY(QString::fromUtf8(cal.readAll()).contains(QStringLiteral("site -60")));
 
         // Back in the north, the plain IMO rule takes at least the meteors the likelihood did.
-        p.page.SiteLatitude->setText(QStringLiteral("50"));
-        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        p.page.Calibration->SiteLatitude->setText(QStringLiteral("50"));
+        QTest::mouseClick(p.page.Calibration->ApplyCalibration, Qt::LeftButton);
         const auto byLikelihood = perseids();
-        p.page.Rule->setCurrentIndex(1);
-        emit p.page.Rule->activated(1);
+        p.page.Calibration->Rule->setCurrentIndex(1);
+        emit p.page.Calibration->Rule->activated(1);
         QVERIFY(p.page.Session().Settings().Rule == AssociationRule::Imo);
         QVERIFY(perseids() >= byLikelihood);
 
         // A plotting error out of range is refused, naming the field.
-        p.page.PlotError->setText(QStringLiteral("0"));
-        emit p.page.PlotError->editingFinished();
+        p.page.Calibration->PlotError->setText(QStringLiteral("0"));
+        emit p.page.Calibration->PlotError->editingFinished();
         QCOMPARE(p.ui.Errors.size(), 1);
         QVERIFY(p.ui.Errors.first().contains(QStringLiteral("Ошибка нанесения")));
     }
@@ -569,11 +579,11 @@ private slots:
         Page p;
         QVERIFY(p.Start(false));
         p.ShowCalibration();
-        p.page.CentreRa->setText(QStringLiteral("40"));
-        p.page.CentreDec->setText(QStringLiteral("+50"));
-        p.page.Scale->setText(QStringLiteral("430,0"));
-        p.page.Rotation->setText(QStringLiteral("0"));
-        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        p.page.Calibration->CentreRa->setText(QStringLiteral("40"));
+        p.page.Calibration->CentreDec->setText(QStringLiteral("+50"));
+        p.page.Calibration->Scale->setText(QStringLiteral("430,0"));
+        p.page.Calibration->Rotation->setText(QStringLiteral("0"));
+        QTest::mouseClick(p.page.Calibration->ApplyCalibration, Qt::LeftButton);
         QVERIFY(p.ui.Errors.isEmpty());
         QVERIFY(p.Result().Calibrated);
         QVERIFY(SkySeparation(p.Result().Radiant->Sky, PerseidRadiant) < 1.0);
@@ -581,12 +591,12 @@ private slots:
 
         // Opening the chart again reads the calibration back into the fields.
         AnalysisPage again(p.ui);
-        again.SetChart(p.Path(QStringLiteral("chart.bmp")),
+        again.SetChart(ToPath(p.Path(QStringLiteral("chart.bmp"))),
                        QImage(p.Path(QStringLiteral("chart.bmp"))));
-        QCOMPARE(again.CentreRa->text(), QStringLiteral("40"));
-        QCOMPARE(again.CentreDec->text(), QStringLiteral("50"));
-        QCOMPARE(again.Scale->text(), QStringLiteral("430"));
-        QVERIFY(again.EastLeft->isChecked());
+        QCOMPARE(again.Calibration->CentreRa->text(), QStringLiteral("40"));
+        QCOMPARE(again.Calibration->CentreDec->text(), QStringLiteral("50"));
+        QCOMPARE(again.Calibration->Scale->text(), QStringLiteral("430"));
+        QVERIFY(again.Calibration->EastLeft->isChecked());
         QVERIFY(p.ui.Errors.isEmpty());
     }
 
@@ -615,14 +625,14 @@ private slots:
         Page p;
         QVERIFY(p.Start(false));
         p.ShowCalibration();
-        QLineEdit* const fields[] = {p.page.CentreRa, p.page.CentreDec, p.page.Scale,
-                                     p.page.Rotation};
+        QLineEdit* const fields[] = {p.page.Calibration->CentreRa, p.page.Calibration->CentreDec,
+                                     p.page.Calibration->Scale, p.page.Calibration->Rotation};
         const QString good[] = {QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("430"),
                                 QStringLiteral("0")};
         for (int i = 0; i < 4; ++i) {
             fields[i]->setText(i == field ? text : good[i]);
         }
-        QTest::mouseClick(p.page.ApplyCalibration, Qt::LeftButton);
+        QTest::mouseClick(p.page.Calibration->ApplyCalibration, Qt::LeftButton);
         QCOMPARE(p.ui.Errors.size(), 1);
         QVERIFY2(p.ui.Errors.first().contains(named), qPrintable(p.ui.Errors.first()));
         QVERIFY(!p.Result().Calibrated);
@@ -638,7 +648,7 @@ private slots:
         sample.Centre = {40.0, 50.0};
         sample.Scale = 430.0;
         const ChartSize size{641, 481};
-        p.page.PickStars->setChecked(true);
+        p.page.Calibration->PickStars->setChecked(true);
         const QPoint picks[] = {{100, 80}, {540, 90}, {320, 400}, {500, 420}};
         for (const QPoint pick : picks) {
             // A click on the chart at 100 % fills the pixel fields.
@@ -646,20 +656,23 @@ private slots:
             const QPointF device =
                 p.page.Chart->Placement().ToDevice({double(pick.x()), double(pick.y())});
             QTest::mouseClick(p.page.Chart->viewport(), Qt::LeftButton, {}, Cell(device));
-            QCOMPARE(p.page.StarX->text(), QString::number(pick.x()) + QStringLiteral(",0"));
-            QCOMPARE(p.page.StarY->text(), QString::number(pick.y()) + QStringLiteral(",0"));
+            QCOMPARE(p.page.Calibration->StarX->text(),
+                     QString::number(pick.x()) + QStringLiteral(",0"));
+            QCOMPARE(p.page.Calibration->StarY->text(),
+                     QString::number(pick.y()) + QStringLiteral(",0"));
             const SkyPoint sky = PixelToSky(sample, size, {double(pick.x()), double(pick.y())});
-            p.page.StarRa->setText(QString::number(sky.Ra, 'f', 5));
-            p.page.StarDec->setText(QString::number(sky.Dec, 'f', 5));
-            QTest::mouseClick(p.page.AddStar, Qt::LeftButton);
+            p.page.Calibration->StarRa->setText(QString::number(sky.Ra, 'f', 5));
+            p.page.Calibration->StarDec->setText(QString::number(sky.Dec, 'f', 5));
+            QTest::mouseClick(p.page.Calibration->AddStar, Qt::LeftButton);
         }
-        QCOMPARE(p.page.StarList->count(), 4);
+        QCOMPARE(p.page.Calibration->StarList->count(), 4);
         QVERIFY(p.ui.Errors.isEmpty());
         // The fit button may lie below the tab's visible part; Space on it is the keyboard's way.
-        p.page.FitStars->setFocus();
-        QTest::keyClick(p.page.FitStars, Qt::Key_Space);
+        p.page.Calibration->FitStars->setFocus();
+        QTest::keyClick(p.page.Calibration->FitStars, Qt::Key_Space);
         QVERIFY2(p.ui.Errors.isEmpty(), qPrintable(p.ui.Errors.join(QLatin1Char('\n'))));
-        QVERIFY(p.page.Residual->text().startsWith(QStringLiteral("Невязка по 4 звёздам")));
+        QVERIFY(p.page.Calibration->Residual->text().startsWith(
+            QStringLiteral("Невязка по 4 звёздам")));
         QVERIFY(p.Result().Calibrated);
         const ChartCalibration& fitted = *p.page.Session().Calibration();
         QVERIFY(std::abs(fitted.Scale - 430.0) < 1.0);
@@ -667,14 +680,14 @@ private slots:
         QVERIFY(QFile::exists(p.Path(QStringLiteral("chart.cal"))));
 
         // Two stars are too few: refused in the box, the calibration kept.
-        p.page.StarList->setCurrentRow(0);
-        QTest::mouseClick(p.page.RemoveStar, Qt::LeftButton);
-        p.page.StarList->setCurrentRow(0);
-        QTest::mouseClick(p.page.RemoveStar, Qt::LeftButton);
-        QCOMPARE(p.page.StarList->count(), 2);
+        p.page.Calibration->StarList->setCurrentRow(0);
+        QTest::mouseClick(p.page.Calibration->RemoveStar, Qt::LeftButton);
+        p.page.Calibration->StarList->setCurrentRow(0);
+        QTest::mouseClick(p.page.Calibration->RemoveStar, Qt::LeftButton);
+        QCOMPARE(p.page.Calibration->StarList->count(), 2);
         // The fit button may lie below the tab's visible part; Space on it is the keyboard's way.
-        p.page.FitStars->setFocus();
-        QTest::keyClick(p.page.FitStars, Qt::Key_Space);
+        p.page.Calibration->FitStars->setFocus();
+        QTest::keyClick(p.page.Calibration->FitStars, Qt::Key_Space);
         QCOMPARE(p.ui.Errors.size(), 1);
         QVERIFY(p.Result().Calibrated);
     }

@@ -53,7 +53,7 @@ private slots:
         QVERIFY(v.Start());
         QVERIFY(v.OpenChart());
         const SharedState& s = v.form.State();
-        QCOMPARE(QString::fromStdString(s.Loaded.ChartPath), v.Path("chart.bmp"));
+        QCOMPARE(FromPath(s.Loaded.ChartPath), v.Path("chart.bmp"));
         QCOMPARE(v.form.Image2->Picture(), ChartImage());
         QCOMPARE(v.Labels(), QStringList(4, DesignDate));
         QCOMPARE(v.ui.ColorDialogsShown, 0);
@@ -61,8 +61,8 @@ private slots:
         QVERIFY(v.OpenData(Night, Green));
         QCOMPARE(v.ui.ColorDialogsShown, 1);
         QCOMPARE(v.form.ColorDialog1.Color(), Green);
-        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("night.tvd"));
-        QCOMPARE(QString::fromStdString(s.Loaded.ChartPath), v.Path("chart.bmp"));
+        QCOMPARE(FromPath(s.Loaded.DataFilePath), v.Path("night.tvd"));
+        QCOMPARE(FromPath(s.Loaded.ChartPath), v.Path("chart.bmp"));
         QCOMPARE(s.Loaded.LoadedCount, 3);
         QCOMPARE(s.Loaded.FileRecordCount, 3);
         QCOMPARE(s.Loaded.LoadedTable[0], Aug12);
@@ -173,11 +173,11 @@ private slots:
         // The rest of the data file's reading stays.
         QCOMPARE(s.Loaded.FileRecordCount, 3);
         QCOMPARE(s.Loaded.LoadedTable[0], Aug12);
-        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("night.tvd"));
+        QCOMPARE(FromPath(s.Loaded.DataFilePath), v.Path("night.tvd"));
         QCOMPARE(v.Labels(), (QStringList{"28.07", "12.08", "28.07", "12.08"}));
         const bool chartLoaded = name == QLatin1String("chart.bmp");
         QCOMPARE(v.form.Image2->Picture(), chartLoaded ? ChartImage() : before);
-        QCOMPARE(QString::fromStdString(s.Loaded.ChartPath), v.Path("chart.bmp"));
+        QCOMPARE(FromPath(s.Loaded.ChartPath), v.Path("chart.bmp"));
     }
 
     void trailColour_data() {
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(s.Loaded.LatestDate, (CalendarDate{1, 1}));
         QCOMPARE(s.Loaded.FileRecordCount, 3);
         QCOMPARE(s.Loaded.LoadedTable[1], Aug3);
-        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("night.tvd"));
+        QCOMPARE(FromPath(s.Loaded.DataFilePath), v.Path("night.tvd"));
         QCOMPARE(v.Labels(), (QStringList{"28.07", "12.08", "28.07", "12.08"}));
     }
 
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(v.ui.Errors.size(), 1);
         QVERIFY2(v.ui.Errors.constFirst().contains("bad.tvd"), qPrintable(v.ui.Errors.first()));
         const SharedState& s = v.form.State();
-        QCOMPARE(QString::fromStdString(s.Loaded.DataFilePath), v.Path("bad.tvd"));
+        QCOMPARE(FromPath(s.Loaded.DataFilePath), v.Path("bad.tvd"));
         QCOMPARE(s.Loaded.LoadedCount, 2);
         QCOMPARE(s.Loaded.LoadedTable[0], (MeteorRecord{60, 200, 160, 200, 9, 8, 2003}));
         QCOMPARE(s.Loaded.EarliestDate, (CalendarDate{9, 8}));
@@ -393,8 +393,8 @@ private slots:
         QVERIFY(WriteBytes(data, DataFileBytes(Night)));
         v.Open(chart);
         v.Open(data, Green);
-        QCOMPARE(QString::fromStdString(v.form.State().Loaded.ChartPath), chart);
-        QCOMPARE(QString::fromStdString(v.form.State().Loaded.DataFilePath), data);
+        QCOMPARE(FromPath(v.form.State().Loaded.ChartPath), chart);
+        QCOMPARE(FromPath(v.form.State().Loaded.DataFilePath), data);
         // Every slider change reloads the chart from its path.
         v.form.TrackBar1->SetPosition(183);
         QVERIFY2(v.ui.Errors.isEmpty(), qPrintable(v.ui.Errors.join('\n')));

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <span>
-#include <string>
 
 #include "model/MeteorRecord.h"
+#include "viewer/DateRange.h"
+#include "viewer/Hover.h"
 
 namespace trailvane {
 
@@ -19,15 +21,16 @@ struct EntryState {
     bool MarkingEnd = false;
 };
 
-// What the viewer page has opened: the chart's name and the records of the latest data file.
+// What the viewer page has opened: the chart's path and the records of the latest data file. The
+// one owner of the open chart's path; the analysis page is handed a copy with the chart.
 struct LoadedFile {
     MeteorTable LoadedTable{};
     std::int32_t LoadedCount = 0;
     std::int32_t FileRecordCount = 0;
     CalendarDate EarliestDate;
     CalendarDate LatestDate;
-    std::string ChartPath;  // UTF-8
-    std::string DataFilePath;
+    std::filesystem::path ChartPath;
+    std::filesystem::path DataFilePath;
 
     // Slots 1..FileRecordCount of the table: what the redraw and the hover search go over.
     std::span<const MeteorRecord> Records() const {
@@ -36,24 +39,8 @@ struct LoadedFile {
     }
 };
 
-// The date range of the latest slider change, as day-of-year numbers and as dates.
-struct RangeState {
-    std::int32_t EarliestDayOfYear = 0;
-    std::int32_t LatestDayOfYear = 0;
-    double RangeStartDayOfYear = 0.0;
-    double RangeEndDayOfYear = 0.0;
-    FractionalDate RangeStart;
-    FractionalDate RangeEnd;
-};
-
-// The hover readout's countdown: pointer movements handled, and when the clearing was armed.
-struct HoverState {
-    std::int32_t HoverMoveCount = 0;
-    bool HoverClearArmed = false;
-    std::int32_t HoverArmedAt = 0;
-};
-
 // Everything the window's handlers share, grouped by concern; owned by the window for the run.
+// The range and the hover countdown are the viewer's, declared beside their logic in viewer/.
 struct SharedState {
     EntryState Entry;
     LoadedFile Loaded;

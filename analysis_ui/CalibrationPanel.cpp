@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis_ui/CalibrationPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "analysis/AnalysisSession.h"
+#include "analysis/NumberText.h"
+#include "base/Errors.h"
+#include "base/Texts.h"
+#include "platform/QtStrings.h"
+#include "platform/RunReported.h"
+#include "platform/ScreenReader.h"
+
+namespace trailvane {
+
+namespace {
+
+// A value for a field: as many decimals as it has, up to ten digits, with a decimal comma.
+QString FieldText(double value) {
+    return QString::number(value, 'g', 10).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+std::string FieldValue(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+QPushButton* Button(const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+CalibrationPanel::CalibrationPanel(AnalysisSession& session, Interaction& ui, QWidget* parent)
+    : QWidget(parent), m_session(session), m_ui(ui) {
+    Build();
+    BindHandlers();
+    DescribeForScreenReaders();
+}
+
+void CalibrationPanel::Build() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* tab = new QWidget(scroll);
+
+    CentreRa = new QLineEdit(tab);
+    CentreDec = new QLineEdit(tab);
+    Scale = new QLineEdit(tab);
+    Rotation = new QLineEdit(tab);
+    SiteLatitude = new QLineEdit(tab);
+    SiteLatitude->setPlaceholderText(QStringLiteral("необязательно"));
+    EastLeft = new QCheckBox(QStringLiteral("Восток слева (не зеркальная карта)"), tab);
+    EastLeft->setChecked(true);
+    ApplyCalibration = Button(QStringLiteral("Применить и сохранить"), tab);
+    CalibrationState = new QLabel(tab);
+    CalibrationState->setWordWrap(true);
+    auto* typed = new QFormLayout;
+    typed->addRow(QStringLiteral("Центр, α (°):"), CentreRa);
+    typed->addRow(QStringLiteral("Центр, δ (°):"), CentreDec);
+    typed->addRow(QStringLiteral("Масштаб (пикс. на ед. танг.):"), Scale);
+    typed->addRow(QStringLiteral("Поворот (°):"), Rotation);
+    typed->addRow(QStringLiteral("Широта места (°):"), SiteLatitude);
+
+    auto* stars = new QGroupBox(QStringLiteral("Привязка по звёздам"), tab);
+    PickStars = new QCheckBox(QStringLiteral("Отмечать звёзды щелчком на карте"), stars);
+    StarX = new QLineEdit(stars);
+    StarY = new QLineEdit(stars);
+    StarRa = new QLineEdit(stars);
+    StarDec = new QLineEdit(stars);
+    AddStar = Button(QStringLiteral("Добавить звезду"), stars);
+    StarList = new QListWidget(stars);
+    StarList->setFixedHeight(StarList->fontMetrics().lineSpacing() * 4 + 6);
+    RemoveStar = Button(QStringLiteral("Убрать звезду"), stars);
+    FitStars = Button(QStringLiteral("Вписать по звёздам"), stars);
+    Residual = new QLabel(stars);
+    Residual->setWordWrap(true);
+    auto* place = new QGridLayout;
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"x:", StarX}, {"y:", StarY}, {"α (°):", StarRa}, {"δ (°):", StarDec}};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(fields[i].first), stars);
+        label->setBuddy(fields[i].second);
+        place->addWidget(label, i / 2, (i % 2) * 2);
+        place->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(AddStar);
+    listButtons->addWidget(RemoveStar);
+    auto* starColumn = new QVBoxLayout(stars);
+    starColumn->setSpacing(4);
+    starColumn->addWidget(PickStars);
+    starColumn->addLayout(place);
+    starColumn->addLayout(listButtons);
+    starColumn->addWidget(StarList);
+    starColumn->addWidget(FitStars);
+    starColumn->addWidget(Residual);
+
+    auto* showers = new QGroupBox(QStringLiteral("Отнесение к потокам"), tab);
+    Rule = new QComboBox(showers);
+    Rule->addItem(QStringLiteral("по вероятности"));
+    Rule->addItem(QStringLiteral("правило IMO"));
+    PlotError = new QLineEdit(FieldText(AnalysisSettings{}.EndError), showers);
+    auto* showerFields = new QFormLayout(showers);
+    showerFields->addRow(QStringLiteral("Правило:"), Rule);
+    showerFields->addRow(QStringLiteral("Ошибка нанесения концов (°):"), PlotError);
+
+    auto* column = new QVBoxLayout(tab);
+    column->addLayout(typed);
+    column->addWidget(EastLeft);
+    column->addWidget(ApplyCalibration);
+    column->addWidget(CalibrationState);
+    column->addWidget(stars);
+    column->addWidget(showers);
+    column->addStretch();
+    scroll->setWidget(tab);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+void CalibrationPanel::BindHandlers() {
+    const auto bind = [this](auto* sender, auto signal, void (CalibrationPanel::*handler)()) {
+        BindReported(this, m_ui, sender, signal, handler);
+    };
+    bind(ApplyCalibration, &QPushButton::clicked, &CalibrationPanel::ApplyCalibrationClick);
+    bind(AddStar, &QPushButton::clicked, &CalibrationPanel::AddStarClick);
+    bind(RemoveStar, &QPushButton::clicked, &CalibrationPanel::RemoveStarClick);
+    bind(FitStars, &QPushButton::clicked, &CalibrationPanel::FitStarsClick);
+    bind(Rule, &QComboBox::activated, &CalibrationPanel::SettingsChanged);
+    bind(PlotError, &QLineEdit::editingFinished, &CalibrationPanel::SettingsChanged);
+    connect(PickStars, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) {
+            m_newStar.reset();
+        }
+        emit StarsChanged();
+    });
+}
+
+void CalibrationPanel::DescribeForScreenReaders() {
+    const ScreenReaderText texts[] = {
+        {CentreRa, "Прямое восхождение центра карты, градусы", ""},
+        {CentreDec, "Склонение центра карты, градусы", ""},
+        {Scale, "Масштаб карты, пикселей на единицу тангенса", ""},
+        {Rotation, "Поворот карты, градусы",
+         "Угол, на который север карты повёрнут влево от верха."},
+        {EastLeft, "Восток слева", "Снимите флажок для зеркальной карты, где восток справа."},
+        {ApplyCalibration, "Применить и сохранить калибровку",
+         "Использовать введённую калибровку и сохранить её рядом с картой."},
+        {CalibrationState, "Состояние калибровки", ""},
+        {PickStars, "Отмечать звёзды щелчком на карте",
+         "Щелчок по карте ставит координаты звезды в поля x и y."},
+        {StarX, "Координата x звезды на карте", ""},
+        {StarY, "Координата y звезды на карте", ""},
+        {StarRa, "Прямое восхождение звезды, градусы", ""},
+        {StarDec, "Склонение звезды, градусы", ""},
+        {AddStar, "Добавить звезду", "Добавить звезду с введёнными координатами в список."},
+        {StarList, "Звёзды для привязки", ""},
+        {RemoveStar, "Убрать звезду", "Убрать выбранную звезду из списка."},
+        {FitStars, "Вписать калибровку по звёздам",
+         "Подобрать калибровку по трём или более звёздам, применить и сохранить её."},
+        {Residual, "Невязка привязки", ""},
+        {SiteLatitude, "Широта места наблюдения, градусы",
+         "Необязательно: радианты, не восходящие ночью на этой широте, не получают метеоров."},
+        {Rule, "Правило отнесения к потокам",
+         "По вероятности: поток или спорадический фон, что вероятнее. Правило IMO: поток с "
+         "наименьшим промахом."},
+        {PlotError, "Ошибка нанесения концов следа, градусы",
+         "Насколько точно нанесены концы следов; от неё зависит вес каждого следа."},
+    };
+    trailvane::DescribeForScreenReaders(texts);
+}
+
+void CalibrationPanel::ShowChart() {
+    m_newStar.reset();
+    ShowCalibrationFields();
+    ShowStars();
+    Residual->clear();
+}
+
+bool CalibrationPanel::IsPickingStars() const {
+    return PickStars->isChecked();
+}
+
+std::optional<ChartPoint> CalibrationPanel::MarkedStar() const {
+    return PickStars->isChecked() ? m_newStar : std::nullopt;
+}
+
+void CalibrationPanel::StarClicked(ChartPoint pixel) {
+    const ChartSize size = m_session.Size();
+    if (pixel.X < -0.5 || pixel.Y < -0.5 || pixel.X > size.Width - 0.5 ||
+        pixel.Y > size.Height - 0.5) {
+        return;
+    }
+    m_newStar = ChartPoint{std::round(pixel.X * 10.0) / 10.0, std::round(pixel.Y * 10.0) / 10.0};
+    StarX->setText(FromUtf8(DecimalText(m_newStar->X, 1)));
+    StarY->setText(FromUtf8(DecimalText(m_newStar->Y, 1)));
+    StarRa->setFocus();
+    StarRa->selectAll();
+    emit StarsChanged();
+}
+
+void CalibrationPanel::ShowCalibrationFields() {
+    const auto& calibration = m_session.Calibration();
+    if (calibration) {
+        CentreRa->setText(FieldText(calibration->Centre.Ra));
+        CentreDec->setText(FieldText(calibration->Centre.Dec));
+        Scale->setText(FieldText(calibration->Scale));
+        Rotation->setText(FieldText(calibration->Rotation));
+        EastLeft->setChecked(calibration->EastLeft);
+        SiteLatitude->setText(calibration->Site ? FieldText(calibration->Site->Latitude)
+                                                : QString());
+        CalibrationState->setText(FromUtf8(texts::CalibrationKeptIn(
+            CalibrationPathFor(m_session.ChartFile()).filename().string())));
+    } else {
+        for (QLineEdit* edit : {CentreRa, CentreDec, Scale, Rotation, SiteLatitude}) {
+            edit->clear();
+        }
+        EastLeft->setChecked(true);
+        CalibrationState->setText(FromUtf8(texts::ChartNotCalibrated));
+    }
+}
+
+void CalibrationPanel::ShowStars() {
+    StarList->clear();
+    for (const StarMatch& star : m_session.Stars()) {
+        StarList->addItem(
+            QStringLiteral("%1. x = %2, y = %3 → α %4°, δ %5°")
+                .arg(StarList->count() + 1)
+                .arg(FromUtf8(DecimalText(star.Pixel.X, 1)), FromUtf8(DecimalText(star.Pixel.Y, 1)),
+                     FromUtf8(DecimalText(star.Sky.Ra, 3)), FromUtf8(SignedText(star.Sky.Dec, 3))));
+    }
+    emit StarsChanged();
+}
+
+template <typename Apply>
+void CalibrationPanel::ChangeCalibration(Apply apply) {
+    try {
+        apply();
+    } catch (const TrailvaneError&) {
+        // A calibration that could not be saved is used all the same: show what is in use.
+        ShowCalibrationFields();
+        emit AnalysisInputChanged();
+        throw;
+    }
+    ShowCalibrationFields();
+    emit AnalysisInputChanged();
+}
+
+void CalibrationPanel::ApplyCalibrationClick() {
+    ChartCalibration calibration = TypedCalibration({
+        .CentreRa = FieldValue(CentreRa),
+        .CentreDec = FieldValue(CentreDec),
+        .Scale = FieldValue(Scale),
+        .Rotation = FieldValue(Rotation),
+        .SiteLatitude = FieldValue(SiteLatitude),
+        .EastLeft = EastLeft->isChecked(),
+    });
+    // A tangent point away from the middle and the site's longitude, read from the file, stay.
+    if (m_session.Calibration()) {
+        calibration.CentrePixel = m_session.Calibration()->CentrePixel;
+        if (calibration.Site && m_session.Calibration()->Site) {
+            calibration.Site->Longitude = m_session.Calibration()->Site->Longitude;
+        }
+    }
+    ChangeCalibration([&] { m_session.ApplyCalibration(calibration); });
+}
+
+void CalibrationPanel::SettingsChanged() {
+    AnalysisSettings settings = m_session.Settings();
+    settings.Rule = Rule->currentIndex() == 1 ? AssociationRule::Imo : AssociationRule::Likelihood;
+    settings.EndError = TypedPlotError(FieldValue(PlotError));
+    m_session.SetSettings(settings);
+    emit AnalysisInputChanged();
+}
+
+void CalibrationPanel::AddStarClick() {
+    const ChartPoint pixel = TypedPixel(FieldValue(StarX), FieldValue(StarY), m_session.Size());
+    const SkyPoint sky = TypedSkyPoint(FieldValue(StarRa), FieldValue(StarDec));
+    m_session.AddStar({pixel, sky});
+    m_newStar.reset();
+    for (QLineEdit* edit : {StarX, StarY, StarRa, StarDec}) {
+        edit->clear();
+    }
+    ShowStars();
+}
+
+void CalibrationPanel::RemoveStarClick() {
+    const int row = StarList->currentRow();
+    if (row < 0) {
+        return;
+    }
+    m_session.RemoveStar(static_cast<std::size_t>(row));
+    ShowStars();
+}
+
+void CalibrationPanel::FitStarsClick() {
+    const CalibrationFit fit = m_session.FitStars();
+    Residual->setText(
+        FromUtf8(texts::FitResidual(m_session.Stars().size(), DecimalText(fit.RmsResidual, 2),
+                                    DecimalText(fit.MaxResidual, 2))));
+    ChangeCalibration([&] { m_session.ApplyCalibration(fit.Calibration); });
+}
+
+}  // namespace trailvane

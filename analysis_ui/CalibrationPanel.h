@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "analysis/Calibration.h"
+#include "platform/Interaction.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace trailvane {
+
+class AnalysisSession;
+
+// The analysis page's "Калибровка" tab: the chart's calibration typed or fitted to stars marked on
+// the chart, and how the trails are read. Works on the page's session; tells the page when what
+// the analysis rests on has changed, so that it analyses again.
+class CalibrationPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // The session must outlive the panel's handlers; the panel touches it in no destructor.
+    CalibrationPanel(AnalysisSession& session, Interaction& ui, QWidget* parent = nullptr);
+
+    // Shows the calibration and the stars of the session's chart, newly set; forgets a star being
+    // marked and the last fit's residual.
+    void ShowChart();
+    // Whether a click on the chart marks a star now.
+    bool IsPickingStars() const;
+    // A click on the chart at this pixel while marking stars: its place goes into the star fields.
+    void StarClicked(ChartPoint pixel);
+    // The star being marked, drawn on the chart until it is added.
+    std::optional<ChartPoint> MarkedStar() const;
+
+    // Handlers, run to completion under the error box.
+    void ApplyCalibrationClick();
+    void AddStarClick();
+    void RemoveStarClick();
+    void FitStarsClick();
+    void SettingsChanged();
+
+    // Controls, named as in the accessibility tree.
+    QLineEdit* CentreRa = nullptr;
+    QLineEdit* CentreDec = nullptr;
+    QLineEdit* Scale = nullptr;
+    QLineEdit* Rotation = nullptr;
+    QLineEdit* SiteLatitude = nullptr;
+    QCheckBox* EastLeft = nullptr;
+    QPushButton* ApplyCalibration = nullptr;
+    QLabel* CalibrationState = nullptr;
+    QCheckBox* PickStars = nullptr;
+    QLineEdit* StarX = nullptr;
+    QLineEdit* StarY = nullptr;
+    QLineEdit* StarRa = nullptr;
+    QLineEdit* StarDec = nullptr;
+    QPushButton* AddStar = nullptr;
+    QListWidget* StarList = nullptr;
+    QPushButton* RemoveStar = nullptr;
+    QPushButton* FitStars = nullptr;
+    QLabel* Residual = nullptr;
+    QComboBox* Rule = nullptr;
+    QLineEdit* PlotError = nullptr;
+
+signals:
+    // The chart's calibration or the way the trails are read has changed: analyse again.
+    void AnalysisInputChanged();
+    // The stars marked, or the one being marked, have changed: draw them again.
+    void StarsChanged();
+
+private:
+    void Build();
+    void BindHandlers();
+    void DescribeForScreenReaders();
+    void ShowCalibrationFields();
+    void ShowStars();
+    // Applies a calibration through `apply` and shows it; the fields and the analysis follow
+    // what the session holds afterwards even when `apply` throws, and the error goes on.
+    template <typename Apply>
+    void ChangeCalibration(Apply apply);
+
+    AnalysisSession& m_session;
+    Interaction& m_ui;
+    std::optional<ChartPoint> m_newStar;
+};
+
+}  // namespace trailvane
