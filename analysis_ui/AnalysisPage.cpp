@@ -99,6 +99,11 @@ QWidget* AnalysisPage::BuildWorkArea() {
     Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Summary->setMinimumHeight(Summary->fontMetrics().lineSpacing() * 3);
     Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Beside the chart, not over it: at the zoom that fits a large chart a legend drawn at screen
+    // size would hide a third of its width.
+    Legend = new QLabel(side);
+    Legend->setTextFormat(Qt::RichText);
+    Legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Extensions = new QCheckBox(QStringLiteral("Продолжения назад"), side);
     Extensions->setChecked(true);
@@ -158,6 +163,7 @@ QWidget* AnalysisPage::BuildWorkArea() {
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(Summary);
+    column->addWidget(Legend);
     column->addLayout(switches);
     column->addLayout(zoom);
     column->addLayout(saving);
@@ -212,6 +218,7 @@ void AnalysisPage::DescribeForScreenReaders() {
          "Следы метеоров в цветах их потоков, радиант и его эллипс ошибок. Щелчок по следу "
          "выбирает его строку в таблице. Ctrl и колесо, Ctrl+плюс, Ctrl+минус меняют масштаб."},
         {Summary, "Итог анализа", "Найденный радиант и на скольких следах он основан."},
+        {Legend, "Легенда карты", ""},
         {Extensions, "Продолжения назад",
          "Рисовать бледные продолжения следов, на которых основан радиант, назад к нему."},
         {ShowerRadiants, "Радианты потоков",
@@ -362,14 +369,20 @@ void AnalysisPage::ShowResult() {
         SelectRow(m_selectedRow);
     }
 
-    QStringList legend;
-    for (const ShowerCount& count : result.Legend) {
-        legend << (count.Source ? QString::fromStdString(count.Source->RussianName)
-                                : FromUtf8(texts::Sporadic)) +
-                      QStringLiteral(": ") + QString::number(count.Count);
+    QStringList spoken;
+    QString shown;
+    for (const LegendLine& line : LegendLines(result)) {
+        spoken << line.Name + QStringLiteral(": ") + QString::number(line.Count);
+        shown += QStringLiteral(
+                     "<tr><td style=\"color:%1\">━━</td><td>&nbsp;%2&nbsp;</td>"
+                     "<td>%3</td><td align=\"right\">&nbsp;%4</td></tr>")
+                     .arg(line.Colour.name(), line.Code.toHtmlEscaped(), line.Name.toHtmlEscaped())
+                     .arg(line.Count);
     }
+    Legend->setText(shown.isEmpty() ? QString() : QStringLiteral("<table>%1</table>").arg(shown));
+    Legend->setAccessibleDescription(spoken.join(QStringLiteral("; ")));
     Chart->setAccessibleDescription(
-        QStringLiteral("%1 %2").arg(FromUtf8(text), legend.join(QStringLiteral("; "))));
+        QStringLiteral("%1 %2").arg(FromUtf8(text), spoken.join(QStringLiteral("; "))));
 }
 
 void AnalysisPage::UpdateScene() {

@@ -78,6 +78,7 @@ public:
     QPushButton* ToViewer = nullptr;
     ChartView* Chart = nullptr;
     QLabel* Summary = nullptr;
+    QLabel* Legend = nullptr;  // the colour, code, name and count of each shower, beside the chart
     QCheckBox* Extensions = nullptr;
     QCheckBox* ShowerRadiants = nullptr;
     QPushButton* ZoomOutButton = nullptr;

@@ -132,9 +132,6 @@ void ChartView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), AreaColour);
     PaintNight(painter, m_scene, m_placement);
-    // The legend sits in the chart's corner, and stays in view when the chart is scrolled.
-    const QPointF corner = m_placement.ToDevice({-0.5, -0.5}) + QPointF(8, 8);
-    PaintLegend(painter, m_scene, QPointF(std::max(corner.x(), 8.0), std::max(corner.y(), 8.0)));
 }
 
 void ChartView::resizeEvent(QResizeEvent* event) {

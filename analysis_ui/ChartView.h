@@ -8,8 +8,8 @@
 namespace trailvane {
 
 // The analysis chart in a scrolling area: zooms with Ctrl+wheel about the pointer (and through
-// ZoomIn, ZoomOut, FitToWindow), keeps every line one screen pixel wide at any zoom, draws the
-// legend in the area's top-left corner, and reports clicks in chart pixels.
+// ZoomIn, ZoomOut, FitToWindow), keeps every line one screen pixel wide at any zoom, and reports
+// clicks in chart pixels. Nothing is drawn over the chart at screen size: the legend is beside it.
 class ChartView : public QAbstractScrollArea {
     Q_OBJECT
 

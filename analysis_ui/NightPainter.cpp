@@ -275,20 +275,10 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
     painter.restore();
 }
 
-void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
-    if (scene.Result == nullptr || scene.Result->Rows.empty()) {
-        return;
-    }
-    const AnalysisResult& result = *scene.Result;
-    const auto colours = ShowerColours(result);
-    struct Line {
-        QColor Colour;
-        QString Code;
-        QString Name;
-        int Count = 0;
-    };
-    std::vector<Line> lines;
+std::vector<LegendLine> LegendLines(const AnalysisResult& result) {
+    std::vector<LegendLine> lines;
     if (result.Calibrated) {
+        const auto colours = ShowerColours(result);
         for (const ShowerCount& count : result.Legend) {
             if (count.Source == nullptr) {
                 lines.push_back({SporadicColour, FromUtf8(SporadicCode), FromUtf8(texts::Sporadic),
@@ -299,18 +289,26 @@ void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
                                  QString::fromStdString(count.Source->RussianName), count.Count});
             }
         }
-    } else {
-        const auto members = std::count_if(result.Rows.begin(), result.Rows.end(),
-                                           [&](const MeteorRow& r) { return r.Member; });
-        const int converging = result.HasFoundRadiant() ? static_cast<int>(members) : 0;
-        const int others = static_cast<int>(result.Rows.size()) - converging;
-        if (converging > 0) {
-            lines.push_back({ConvergingColour, QString(), QStringLiteral("Сходятся"), converging});
-        }
-        if (others > 0) {
-            lines.push_back({SporadicColour, QString(), QStringLiteral("Прочие"), others});
-        }
+        return lines;
     }
+    const auto members = std::count_if(result.Rows.begin(), result.Rows.end(),
+                                       [&](const MeteorRow& r) { return r.Member; });
+    const int converging = result.HasFoundRadiant() ? static_cast<int>(members) : 0;
+    const int others = static_cast<int>(result.Rows.size()) - converging;
+    if (converging > 0) {
+        lines.push_back({ConvergingColour, QString(), QStringLiteral("Сходятся"), converging});
+    }
+    if (others > 0) {
+        lines.push_back({SporadicColour, QString(), QStringLiteral("Прочие"), others});
+    }
+    return lines;
+}
+
+void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
+    if (scene.Result == nullptr || scene.Result->Rows.empty()) {
+        return;
+    }
+    const std::vector<LegendLine> lines = LegendLines(*scene.Result);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -319,7 +317,7 @@ void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
     double codeWidth = 0;
     double nameWidth = 0;
     double countWidth = 0;
-    for (const Line& line : lines) {
+    for (const LegendLine& line : lines) {
         codeWidth = std::max(codeWidth, metrics.horizontalAdvance(line.Code));
         nameWidth = std::max(nameWidth, metrics.horizontalAdvance(line.Name));
         countWidth = std::max(countWidth, metrics.horizontalAdvance(QString::number(line.Count)));
@@ -334,7 +332,7 @@ void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner) {
     painter.setBrush(QColor(0, 0, 0, 185));
     painter.drawRoundedRect(box, 4, 4);
     double y = box.top() + Pad;
-    for (const Line& line : lines) {
+    for (const LegendLine& line : lines) {
         const double middle = y + metrics.height() / 2.0;
         const double x0 = box.left() + Pad;
         painter.setPen(LinePen(line.Colour, 2.0));

@@ -52,9 +52,21 @@ QColor TrailColour(const AnalysisResult& result, const std::map<const Shower*, Q
 
 // Draws the scene: the chart, the trails with arrowheads at their ends, the extensions, the
 // showers' radiants, the radiant with its error ellipse and its place, the stars. Lines are one
-// device pixel wide at every zoom. The legend is drawn separately, as it does not move with the
-// chart.
+// device pixel wide at every zoom. The legend is not part of it: the page shows it beside the
+// chart, the saved picture in its corner.
 void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement& placement);
+
+// One line of the legend: a shower present, the sporadic meteors, or on a chart without a
+// calibration the trails that converge and the others.
+struct LegendLine {
+    QColor Colour;
+    QString Code;  // the IMO code, SporadicCode, or empty without a calibration
+    QString Name;
+    int Count = 0;
+};
+
+// The legend's lines in the order of the result's legend: the largest shower first.
+std::vector<LegendLine> LegendLines(const AnalysisResult& result);
 
 // Draws the legend (code, Russian name and count of each shower present) with its top-left
 // corner at the device point.
