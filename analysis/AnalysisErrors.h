@@ -23,4 +23,10 @@ public:
     using TrailvaneError::TrailvaneError;
 };
 
+// A star designation that the catalogue does not know, or a catalogue line that cannot be read.
+class StarError : public TrailvaneError {
+public:
+    using TrailvaneError::TrailvaneError;
+};
+
 }  // namespace trailvane

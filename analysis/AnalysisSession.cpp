@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/AngleText.h"
 #include "analysis/Night.h"
 #include "analysis/NumberText.h"
 #include "base/Texts.h"
@@ -53,10 +54,8 @@ ChartCalibration NominalCalibration(const ChartSize& size) {
 
 ChartCalibration TypedCalibration(const CalibrationTexts& fields) {
     ChartCalibration calibration;
-    calibration.Centre.Ra =
-        TypedNumber(fields.CentreRa, texts::CentreRaField, 0.0, 360.0, false, texts::WantRa);
-    calibration.Centre.Dec =
-        TypedNumber(fields.CentreDec, texts::CentreDecField, -90.0, 90.0, false, texts::WantDec);
+    calibration.Centre.Ra = ParseRightAscension(fields.CentreRa, texts::CentreRaField);
+    calibration.Centre.Dec = ParseDeclination(fields.CentreDec, texts::CentreDecField);
     calibration.Scale =
         TypedNumber(fields.Scale, texts::ScaleField, 0.0, 1e7, true, texts::WantScale);
     calibration.Rotation = TypedNumber(fields.Rotation, texts::RotationField, -360.0, 360.0, false,
@@ -75,8 +74,8 @@ double TypedPlotError(std::string_view text) {
 }
 
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec) {
-    return {TypedNumber(ra, texts::StarRaField, 0.0, 360.0, false, texts::WantRa),
-            TypedNumber(dec, texts::StarDecField, -90.0, 90.0, false, texts::WantDec)};
+    return {ParseRightAscension(ra, texts::StarRaField),
+            ParseDeclination(dec, texts::StarDecField)};
 }
 
 ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& size) {

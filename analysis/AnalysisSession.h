@@ -59,8 +59,9 @@ AnalysisResult RunAnalysis(const AnalysisJob& job);
 // circles to straight lines, so the convergence point it gives in chart pixels is the chart's own.
 ChartCalibration NominalCalibration(const ChartSize& size);
 
-// The texts of the calibration fields: centre right ascension and declination in degrees, scale in
-// pixels per tangent unit, rotation in degrees; a point or a comma before the decimals.
+// The texts of the calibration fields: centre right ascension and declination in degrees or as
+// atlases print them (ParseRightAscension, ParseDeclination), scale in pixels per tangent unit,
+// rotation in degrees; a point or a comma before the decimals.
 struct CalibrationTexts {
     std::string CentreRa;
     std::string CentreDec;
@@ -78,7 +79,8 @@ ChartCalibration TypedCalibration(const CalibrationTexts& fields);
 // naming the field and its text.
 double TypedPlotError(std::string_view text);
 
-// A star's typed place on the sky, degrees. Throws CalibrationError naming the field and its text.
+// A star's typed place on the sky, in degrees or as atlases print it. Throws CalibrationError
+// naming the field and its text.
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);
 
 // A typed chart pixel inside a chart of this size. Throws CalibrationError naming the field.

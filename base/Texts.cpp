@@ -307,6 +307,33 @@ std::string WantPixel(int largest) {
     return "число от 0 до " + std::to_string(largest);
 }
 
+std::string FieldOutOfRange(std::string_view field, std::string_view text, std::string_view why) {
+    return std::string(field) + " " + Quoted(text) + ": " + std::string(why) + ".";
+}
+
+std::string StarCatalogueLine(int line, std::string_view why) {
+    return "Каталог звёзд, строка " + std::to_string(line) + ": " + std::string(why);
+}
+
+std::string UnknownBayerLetter(std::string_view text) {
+    return Quoted(text) + " не является буквой Байера.";
+}
+
+std::string StarNotFound(std::string_view text) {
+    return "Звезды " + Quoted(text) +
+           " нет в каталоге. Укажите обозначение Байера («α Per», «alf Per»), Флемстида "
+           "(«33 Per»), номер по каталогу («HR 1017») или название яркой звезды («Мирфак»).";
+}
+
+std::string StarDescription(std::string_view designation, std::string_view name,
+                            std::string_view magnitude) {
+    std::string text(designation);
+    if (!name.empty()) {
+        text += " (" + std::string(name) + ")";
+    }
+    return text + ", " + std::string(magnitude) + "ᵐ";
+}
+
 namespace reason {
 
 std::string UnknownSystemError(int errorNumber) {

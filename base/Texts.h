@@ -172,12 +172,38 @@ inline constexpr std::string_view StarRaField = "Прямое восхожден
 inline constexpr std::string_view StarDecField = "Склонение звезды";
 inline constexpr std::string_view StarXField = "Координата x звезды";
 inline constexpr std::string_view StarYField = "Координата y звезды";
-inline constexpr std::string_view WantRa = "число градусов от 0 до 360";
 inline constexpr std::string_view WantDec = "число градусов от -90 до +90";
 inline constexpr std::string_view WantScale = "положительное число пикселей на единицу тангенса";
 inline constexpr std::string_view WantRotation = "число градусов от -360 до 360";
 // A pixel coordinate from 0 to `largest`.
 std::string WantPixel(int largest);
+
+// --- Star catalogue, angles, star dots and made charts ---------------------------------------
+
+// A typed angle whose parts are out of range; `why` is one of the reasons below.
+std::string FieldOutOfRange(std::string_view field, std::string_view text, std::string_view why);
+inline constexpr std::string_view WantRaAngle =
+    "градусы от 0 до 360 или часы и минуты, например 51,08, 3h24,3m, 3h24m19s или 3:24:19";
+inline constexpr std::string_view WantDecAngle =
+    "градусы от -90 до +90, можно с минутами, например 49,86, +49°51', +49°51'40\" или 49:51";
+inline constexpr std::string_view RaDegreesBeyond360 = "градусов должно быть от 0 до 360";
+inline constexpr std::string_view MinutesBeyond60 = "минут и секунд должно быть меньше 60";
+inline constexpr std::string_view HoursBeyond24 = "часов должно быть меньше 24";
+inline constexpr std::string_view DecBeyond90 = "склонение должно быть от -90° до +90°";
+
+// A line of the star catalogue that cannot be read; `why` is a line fault.
+std::string StarCatalogueLine(int line, std::string_view why);
+inline constexpr std::string_view StarFieldCount =
+    "нужно 8 полей: номер HR, прямое восхождение, склонение, блеск, номер Флемстида, буква "
+    "Байера, созвездие и название.";
+inline constexpr std::string_view StarPlaceOutOfRange =
+    "прямое восхождение должно быть от 0 до 360 градусов, склонение от -90 до 90.";
+std::string UnknownBayerLetter(std::string_view text);
+// A designation that names no star of the catalogue.
+std::string StarNotFound(std::string_view text);
+// A star for display: `name` may be empty, `magnitude` is written with a decimal comma.
+std::string StarDescription(std::string_view designation, std::string_view name,
+                            std::string_view magnitude);
 
 // --- Command line trailvane-radiant ------------------------------------------------------------
 
