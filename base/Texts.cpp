@@ -334,6 +334,26 @@ std::string StarDescription(std::string_view designation, std::string_view name,
     return text + ", " + std::string(magnitude) + "ᵐ";
 }
 
+std::string NoStarDots(std::size_t count) {
+    return "На рисунке нет звёзд-точек, по которым можно уточнить калибровку: найдено " +
+           std::to_string(count) +
+           ", нужно хотя бы 8. Уточнение работает на картах, где звёзды нарисованы точками, "
+           "светлыми на тёмном фоне или тёмными на светлом.";
+}
+
+std::string TooFewStarsMatched(std::size_t matched, std::size_t dots) {
+    return "Звёзды каталога не легли на точки рисунка: совпало " + std::to_string(matched) +
+           " из " + std::to_string(dots) +
+           " найденных точек, нужно хотя бы 8. Проверьте грубую калибровку: центр, масштаб, "
+           "поворот и сторону востока.";
+}
+
+std::string RefinementRefused(std::string_view rms, std::string_view limit) {
+    return "Уточнение отклонено: звёзды каталога отстоят от точек рисунка в среднем на " +
+           std::string(rms) + " пикс., допустимо не больше " + std::string(limit) +
+           ". Возможно, карта построена не в гномонической проекции.";
+}
+
 namespace reason {
 
 std::string UnknownSystemError(int errorNumber) {

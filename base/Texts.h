@@ -205,6 +205,14 @@ std::string StarNotFound(std::string_view text);
 std::string StarDescription(std::string_view designation, std::string_view name,
                             std::string_view magnitude);
 
+// Refining a calibration over the star dots of a chart.
+// A picture with fewer than eight dots that may be stars; `count` were found.
+std::string NoStarDots(std::size_t count);
+// Too few catalogue stars met a dot: `matched` of them, with `dots` dots found.
+std::string TooFewStarsMatched(std::size_t matched, std::size_t dots);
+// A refinement refused; `rms` and `limit` in pixels, already written with a decimal comma.
+std::string RefinementRefused(std::string_view rms, std::string_view limit);
+
 // --- Command line trailvane-radiant ------------------------------------------------------------
 
 inline constexpr std::string_view RadiantUsage =
