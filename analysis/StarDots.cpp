@@ -27,9 +27,9 @@ constexpr int LargestSide = 64;
 // square at most will do, unless it is a short line.
 constexpr int SmallDot = 9;
 // Round dots: the long axis at most this many times the short one, and this much of the box
-// filled (a disc fills π/4 of it).
+// filled (a large disc fills π/4 of it, a disc two pixels across as little as half).
 constexpr double MostElongation = 1.6;
-constexpr double LeastFill = 0.55;
+constexpr double LeastFill = 0.45;
 
 struct Histogram {
     std::array<std::size_t, 256> Counts{};

@@ -23,14 +23,11 @@ constexpr std::size_t GuessDots = 30;
 // The dots that the guessed places of the brightest stars are scored against: enough to hold the
 // brightest stars' dots, few enough that a wrong guess rarely lands on one.
 constexpr std::size_t ScoreDots = 50;
-// How far the rough calibration may be off: its scale by this factor either way, its rotation by
-// this many degrees.
+// How far the rough calibration's scale may be off, by this factor either way. Its turn may be
+// anything: near a pole a centre two degrees off turns the chart by tens of degrees.
 constexpr double MostStretch = 1.25;
-constexpr double MostTurn = 15.0;
 // The least tolerance of a match, in pixels.
 constexpr double LeastTolerance = 1.5;
-
-constexpr double Degree = std::numbers::pi / 180.0;
 
 double Distance(ChartPoint a, ChartPoint b) {
     return std::hypot(a.X - b.X, a.Y - b.Y);
@@ -145,8 +142,8 @@ Score ScorePlaces(const std::vector<ChartPoint>& places, const Similarity& move,
 }
 
 // The shift, turn and stretch that brings the most of the brightest stars' rough places onto the
-// brightest dots: each pair of bright stars set on each pair of bright dots whose distance and
-// direction the rough calibration's error allows.
+// brightest dots: each pair of bright stars set on each pair of bright dots whose distance the
+// rough calibration's error allows.
 Similarity GuessMove(const std::vector<ChartPoint>& stars, std::span<const StarDot> dots,
                      const ChartSize& size, double tolerance) {
     const DotGrid scoreGrid(dots, ScoreDots, size, tolerance);
@@ -176,11 +173,7 @@ Similarity GuessMove(const std::vector<ChartPoint>& stars, std::span<const StarD
                     if (factor > MostStretch || factor < 1.0 / MostStretch) {
                         continue;
                     }
-                    const double turn = std::remainder(std::atan2(dv, du) - std::atan2(sv, su),
-                                                       2.0 * std::numbers::pi);
-                    if (std::abs(turn) > MostTurn * Degree) {
-                        continue;
-                    }
+                    const double turn = std::atan2(dv, du) - std::atan2(sv, su);
                     const Similarity move{places[i], dots[a].Centre, factor, std::cos(turn),
                                           std::sin(turn)};
                     const Score score = ScorePlaces(places, move, scoreGrid, tolerance);

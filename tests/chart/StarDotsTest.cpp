@@ -322,7 +322,8 @@ TEST_F(SampleChart, RefinementRefusesACalibrationThatDoesNotHold) {
         ChartCalibration Rough;
         const char* MessagePart;
     } cases[] = {
-        {"centre 25° off", Roughened(truth, {45.0, 25.0, 1.0, 0.0}), "не легли на точки"},
+        {"another part of the sky", Roughened(truth, {135.0, 100.0, 1.0, 0.0}),
+         "не легли на точки"},
         {"mirrored",
          [&] {
              ChartCalibration c = truth;
