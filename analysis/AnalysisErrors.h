@@ -29,4 +29,10 @@ public:
     using TrailvaneError::TrailvaneError;
 };
 
+// A chart that cannot be made as asked: its scale, size, field or limiting magnitude.
+class ChartError : public TrailvaneError {
+public:
+    using TrailvaneError::TrailvaneError;
+};
+
 }  // namespace trailvane

@@ -354,6 +354,69 @@ std::string RefinementRefused(std::string_view rms, std::string_view limit) {
            ". Возможно, карта построена не в гномонической проекции.";
 }
 
+std::string ChartSideOutOfRange(int width, int height) {
+    return "Размер карты " + std::to_string(width) + " × " + std::to_string(height) +
+           " пикселей: каждая сторона должна быть от 100 до 10000 пикселей.";
+}
+
+std::string ChartFieldTooWide(std::string_view degrees) {
+    return "Карта слишком широка: её углы в " + std::string(degrees) +
+           "° от центра, а гномоническая карта показывает не дальше 70°. Уменьшите размер карты "
+           "или увеличьте масштаб.";
+}
+
+std::string ChartMargin(std::string_view ra, std::string_view dec, std::string_view millimetres,
+                        std::string_view limit, std::string_view raStep, std::string_view decStep) {
+    return "Trailvane: гномоническая проекция, J2000. Центр: α = " + std::string(ra) +
+           ", δ = " + std::string(dec) + ". Север вверху, восток слева.\n" +
+           "Масштаб в центре карты: " + std::string(millimetres) +
+           " мм на 1°; печатайте в натуральную величину (100 %, без подгонки под размер "
+           "страницы). Звёзды до " +
+           std::string(limit) + "ᵐ.\n" + "Сетка: прямое восхождение через " + std::string(raStep) +
+           ", склонение через " + std::string(decStep) +
+           "°. Звёзды из Йельского каталога ярких звёзд (BSC, 5-е издание).";
+}
+
+std::string ChartCommandWanted(std::string_view command) {
+    const std::string start =
+        command.empty() ? "Не указано действие" : "Неизвестное действие " + Quoted(command);
+    return start + ": нужно make (сделать карту) или fit (уточнить калибровку карты по звёздам).";
+}
+
+std::string ChartExtraArgument(std::string_view argument) {
+    return "Лишний аргумент " + Quoted(argument) + ".";
+}
+
+std::string ChartOptionMissing(std::string_view option) {
+    return "Не указан параметр " + std::string(option) + ".";
+}
+
+std::string ChartCentreNotRaDec(std::string_view text) {
+    return "Значение " + Quoted(text) +
+           " параметра --centre должно быть вида ПВ,СКЛ, например 51.08,49.86 или "
+           "3h24.3m,+49°51' (дробная часть через точку).";
+}
+
+std::string SizeNotWidthByHeight(std::string_view text) {
+    return "Значение " + Quoted(text) +
+           " параметра --size должно быть вида ШИРИНАxВЫСОТА в пикселях, например 1200x900.";
+}
+
+std::string UnknownPaper(std::string_view text) {
+    return "Неизвестный формат бумаги " + Quoted(text) + ": нужно A4 или A3.";
+}
+
+std::string ChartWritten(std::string_view bmp, std::string_view calibration, std::string_view pdf,
+                         std::string_view millimetres, std::string_view paper) {
+    return "Карта записана: " + Quoted(bmp) + " для отметки следов, " + Quoted(calibration) +
+           " с её калибровкой, " + Quoted(pdf) + " для печати на " + std::string(paper) +
+           " в масштабе " + std::string(millimetres) + " мм на 1° в центре.";
+}
+
+std::string RefinedCalibrationWritten(std::string_view file) {
+    return "Уточнённая калибровка записана в файл " + Quoted(file) + ".";
+}
+
 namespace reason {
 
 std::string UnknownSystemError(int errorNumber) {

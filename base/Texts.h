@@ -213,6 +213,20 @@ std::string TooFewStarsMatched(std::size_t matched, std::size_t dots);
 // A refinement refused; `rms` and `limit` in pixels, already written with a decimal comma.
 std::string RefinementRefused(std::string_view rms, std::string_view limit);
 
+// A chart to plot on, made by the program.
+inline constexpr std::string_view ChartScaleNotPositive =
+    "Масштаб карты должен быть больше нуля пикселей на градус.";
+std::string ChartSideOutOfRange(int width, int height);
+// A chart whose corners lie `degrees` from its centre, more than a gnomonic chart can show well.
+std::string ChartFieldTooWide(std::string_view degrees);
+inline constexpr std::string_view ChartLimitOutOfRange =
+    "Предельная звёздная величина карты должна быть от -1 до 8.";
+
+// The legend below a printed chart, three lines: the centre as atlases write it, the scale at the
+// centre in millimetres per degree and the limiting magnitude (decimal commas), the grid's steps.
+std::string ChartMargin(std::string_view ra, std::string_view dec, std::string_view millimetres,
+                        std::string_view limit, std::string_view raStep, std::string_view decStep);
+
 // --- Command line trailvane-radiant ------------------------------------------------------------
 
 inline constexpr std::string_view RadiantUsage =
@@ -254,6 +268,27 @@ std::string ReportUsed(int used, std::size_t total);
 std::string ReportZeroLength(int count);
 // The blank line and the head of the table of meteors.
 inline constexpr std::string_view ReportTableHead = "\nСлот  Дата        Поток  Промах     p\n";
+
+// --- Command line trailvane-chart --------------------------------------------------------------
+
+inline constexpr std::string_view ChartUsage =
+    "Использование: trailvane-chart make --centre ПВ,СКЛ --scale ПИКСЕЛЕЙ_НА_ГРАДУС "
+    "--size ШИРИНАxВЫСОТА [--limit ЗВЁЗДНАЯ_ВЕЛИЧИНА] [--paper A4|A3] --out ИМЯ\n"
+    "               trailvane-chart fit КАРТА.bmp --calibration ГРУБАЯ.cal [--write]";
+// No action, or one other than make and fit; `command` is empty when none was given.
+std::string ChartCommandWanted(std::string_view command);
+std::string ChartExtraArgument(std::string_view argument);
+// A required option missing, with what its value is: "--out ИМЯ".
+std::string ChartOptionMissing(std::string_view option);
+std::string ChartCentreNotRaDec(std::string_view text);
+std::string SizeNotWidthByHeight(std::string_view text);
+std::string UnknownPaper(std::string_view text);
+inline constexpr std::string_view NoChartToFit =
+    "Не указана карта: trailvane-chart fit КАРТА.bmp --calibration ГРУБАЯ.cal.";
+// The files of a made chart, as written, and the scale of its printed page (decimal comma).
+std::string ChartWritten(std::string_view bmp, std::string_view calibration, std::string_view pdf,
+                         std::string_view millimetres, std::string_view paper);
+std::string RefinedCalibrationWritten(std::string_view file);
 
 // --- Reasons ------------------------------------------------------------------------------------
 
