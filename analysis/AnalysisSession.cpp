@@ -85,6 +85,29 @@ ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& s
             TypedNumber(y, texts::StarYField, 0.0, largestY, false, texts::WantPixel(largestY))};
 }
 
+ChartRequest TypedChartRequest(const ChartRequestTexts& fields) {
+    const auto side = [](std::string_view text, std::string_view field) {
+        const double value = TypedNumber(text, field, SmallestChartSide, LargestChartSide, false,
+                                         texts::WantChartSide);
+        if (value != std::floor(value)) {
+            throw CalibrationError(texts::FieldRefused(field, Trimmed(text), texts::WantChartSide));
+        }
+        return static_cast<int>(value);
+    };
+    ChartRequest request;
+    request.Centre = {ParseRightAscension(fields.CentreRa, texts::CentreRaField),
+                      ParseDeclination(fields.CentreDec, texts::CentreDecField)};
+    request.PixelsPerDegree = TypedNumber(fields.PixelsPerDegree, texts::ChartScaleField, 0.0, 1e5,
+                                          true, texts::WantChartScale);
+    request.Size = {side(fields.Width, texts::ChartWidthField),
+                    side(fields.Height, texts::ChartHeightField)};
+    request.LimitingMagnitude =
+        TypedNumber(fields.LimitingMagnitude, texts::ChartLimitField, BrightestLimit, FaintestLimit,
+                    false, texts::WantChartLimit);
+    CheckChartRequest(request);
+    return request;
+}
+
 AnalysisSession::AnalysisSession(const ShowerTable& showers) : m_showers(showers) {}
 
 void AnalysisSession::SetChart(const std::filesystem::path& chart, ChartSize size) {
@@ -125,6 +148,14 @@ void AnalysisSession::RemoveStar(std::size_t index) {
 
 CalibrationFit AnalysisSession::FitStars() const {
     return FitCalibration(m_stars, m_size);
+}
+
+StarRefinement AnalysisSession::RefineOverDots(std::span<const StarDot> dots) const {
+    if (!m_calibration && m_stars.size() < 3) {
+        throw CalibrationError(std::string(texts::NoRoughCalibration));
+    }
+    const ChartCalibration rough = m_calibration ? *m_calibration : FitStars().Calibration;
+    return RefineCalibration(rough, dots, BrightStars(), m_size);
 }
 
 void AnalysisSession::KeepTrailsOnlyFor(const ChartCalibration& calibration) {

@@ -358,6 +358,30 @@ std::vector<ChartStar> StarCatalogue::OnChart(const ChartCalibration& calibratio
     return onChart;
 }
 
+std::optional<ChartStar> StarCatalogue::NearestOnChart(const ChartCalibration& calibration,
+                                                       const ChartSize& size, ChartPoint pixel,
+                                                       double withinPixels,
+                                                       double faintestMagnitude) const {
+    // A gnomonic chart is stretched away from its centre and nowhere shrunk, so a place within
+    // withinPixels on the chart lies within that many pixels' worth of the centre's scale.
+    const double radius = std::atan(withinPixels / calibration.Scale) / Degree;
+    std::optional<ChartStar> nearest;
+    double best = withinPixels;
+    for (const Star* star :
+         Near(PixelToSky(calibration, size, pixel), radius + 1e-6, faintestMagnitude)) {
+        const std::optional<ChartPoint> place = SkyToPixel(calibration, size, star->Sky);
+        if (!place) {
+            continue;
+        }
+        const double distance = std::hypot(place->X - pixel.X, place->Y - pixel.Y);
+        if (distance <= best) {
+            best = distance;
+            nearest = ChartStar{star, *place};
+        }
+    }
+    return nearest;
+}
+
 const Star* StarCatalogue::ByHr(int hr) const {
     const auto it =
         std::lower_bound(m_byHr.begin(), m_byHr.end(), hr,

@@ -78,6 +78,12 @@ public:
     std::vector<ChartStar> OnChart(const ChartCalibration& calibration, const ChartSize& size,
                                    double faintestMagnitude, double margin = 0.0) const;
 
+    // The star no fainter than faintestMagnitude that the calibration puts nearest a chart pixel,
+    // within withinPixels of it; none when no star is that near. For picking a star by a click.
+    std::optional<ChartStar> NearestOnChart(const ChartCalibration& calibration,
+                                            const ChartSize& size, ChartPoint pixel,
+                                            double withinPixels, double faintestMagnitude) const;
+
     // The star a designation names: Bayer's ("α Per", "alf Per", "alpha Per", with a digit for
     // one of several stars of that letter: "α2 Lib", "alf2 Lib", "α² Lib"), Flamsteed's ("33 Per"),
     // the catalogue number ("HR 1017"), or a Russian name ("Мирфак"), in any case. A designation

@@ -206,6 +206,9 @@ std::string StarDescription(std::string_view designation, std::string_view name,
                             std::string_view magnitude);
 
 // Refining a calibration over the star dots of a chart.
+inline constexpr std::string_view NoRoughCalibration =
+    "Для уточнения по звёздам нужна грубая калибровка: отметьте хотя бы три звезды или введите "
+    "центр и масштаб карты.";
 // A picture with fewer than eight dots that may be stars; `count` were found.
 std::string NoStarDots(std::size_t count);
 // Too few catalogue stars met a dot: `matched` of them, with `dots` dots found.
@@ -214,6 +217,13 @@ std::string TooFewStarsMatched(std::size_t matched, std::size_t dots);
 std::string RefinementRefused(std::string_view rms, std::string_view limit);
 
 // A chart to plot on, made by the program.
+inline constexpr std::string_view ChartScaleField = "Масштаб карты";
+inline constexpr std::string_view ChartWidthField = "Ширина карты";
+inline constexpr std::string_view ChartHeightField = "Высота карты";
+inline constexpr std::string_view ChartLimitField = "Предельная звёздная величина";
+inline constexpr std::string_view WantChartScale = "положительное число пикселей на градус";
+inline constexpr std::string_view WantChartSide = "целое число пикселей от 100 до 10000";
+inline constexpr std::string_view WantChartLimit = "число от -1 до 8";
 inline constexpr std::string_view ChartScaleNotPositive =
     "Масштаб карты должен быть больше нуля пикселей на градус.";
 std::string ChartSideOutOfRange(int width, int height);

@@ -175,5 +175,45 @@ TEST(AngleText, TypedCalibrationAndStarsTakeHoursAndMinutes) {
     EXPECT_THROW(TypedSkyPoint("25h", "0"), CalibrationError);
 }
 
+TEST(AngleText, TypedChartRequestReadsTheFieldsOfANewChart) {
+    const ChartRequest request = TypedChartRequest({.CentreRa = "3h24,3m",
+                                                    .CentreDec = "+49°51'",
+                                                    .PixelsPerDegree = "12,5",
+                                                    .Width = " 1200 ",
+                                                    .Height = "900",
+                                                    .LimitingMagnitude = "6,5"});
+    EXPECT_NEAR(request.Centre.Ra, 51.075, 1e-9);
+    EXPECT_NEAR(request.Centre.Dec, 49.85, 1e-9);
+    EXPECT_EQ(request.PixelsPerDegree, 12.5);
+    EXPECT_EQ(request.Size, (ChartSize{1200, 900}));
+    EXPECT_EQ(request.LimitingMagnitude, 6.5);
+    const ChartRequestTexts good{"51", "49", "12", "1200", "900", "6"};
+    const struct {
+        const char* Why;
+        ChartRequestTexts Fields;
+        const char* MessagePart;
+    } cases[] = {
+        {"fractional width", {"51", "49", "12", "1200.5", "900", "6"}, "Ширина карты «1200.5»"},
+        {"narrow", {"51", "49", "12", "99", "900", "6"}, "целое число пикселей от 100 до 10000"},
+        {"tall", {"51", "49", "12", "1200", "10001", "6"}, "Высота карты"},
+        {"scale", {"51", "49", "0", "1200", "900", "6"}, "Масштаб карты «0»"},
+        {"limit", {"51", "49", "12", "1200", "900", "9"}, "Предельная звёздная величина «9»"},
+        {"no limit", {"51", "49", "12", "1200", "900", ""}, "не указано"},
+        {"ra", {"25h", "49", "12", "1200", "900", "6"}, "часов должно быть меньше 24"},
+        {"too wide", {"51", "49", "2", "1200", "900", "6"}, "Карта слишком широка"},
+    };
+    EXPECT_NO_THROW(TypedChartRequest(good));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        try {
+            TypedChartRequest(c.Fields);
+            ADD_FAILURE() << "accepted";
+        } catch (const TrailvaneError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.MessagePart), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trailvane

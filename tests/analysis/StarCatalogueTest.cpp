@@ -208,6 +208,32 @@ TEST(StarCatalogue, OnChartPutsStarsWhereTheProjectionDoes) {
     EXPECT_EQ(mirfak->Pixel, *SkyToPixel(calibration, size, mirfak->Entry->Sky));
 }
 
+TEST(StarCatalogue, PicksTheStarNearestAClick) {
+    ChartCalibration calibration;
+    calibration.Centre = {40.0, 50.0};
+    calibration.Scale = 430.0;
+    const ChartSize size{641, 481};
+    const StarCatalogue& catalogue = BrightStars();
+    const Star& mirfak = *catalogue.ByHr(1017);
+    const ChartPoint place = *SkyToPixel(calibration, size, mirfak.Sky);
+    const auto picked =
+        catalogue.NearestOnChart(calibration, size, {place.X + 2, place.Y - 1}, 5.0, 6.5);
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->Entry, &mirfak);
+    EXPECT_EQ(picked->Pixel, place);
+    // Near a corner, where the chart is stretched, and where no star is that near.
+    const Star& capella = *catalogue.ByHr(1708);
+    const ChartPoint corner = *SkyToPixel(calibration, size, capella.Sky);
+    const auto far =
+        catalogue.NearestOnChart(calibration, size, {corner.X - 3, corner.Y}, 4.0, 6.5);
+    ASSERT_TRUE(far.has_value());
+    EXPECT_EQ(far->Entry, &capella);
+    EXPECT_FALSE(catalogue.NearestOnChart(calibration, size, {place.X + 2, place.Y - 1}, 1.0, 6.5));
+    // A star fainter than asked is not picked.
+    const auto faintest = catalogue.NearestOnChart(calibration, size, place, 5.0, 1.0);
+    EXPECT_FALSE(faintest.has_value());
+}
+
 TEST(StarCatalogue, RefusesLinesItCannotRead) {
     const struct {
         const char* Text;

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/AnalysisSession.h"
 #include "analysis/StarCatalogue.h"
 #include "analysis/StarDots.h"
 #include "analysis/StarRefinement.h"
+#include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
@@ -237,7 +239,7 @@ TEST(StarDots, FindsNoneWhereThePictureHasNoDots) {
     }
 }
 
-class SampleChart : public ::testing::Test {
+class SampleChart : public support::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
         const QImage chart(QString::fromStdString((Sky / "perseids-chart.bmp").string()));
@@ -313,6 +315,31 @@ TEST_F(SampleChart, RefinementFromARoughCalibrationConvergesToTheChartsOwn) {
     sited.Site = ObservingSite{55.75, 37.62};
     EXPECT_EQ(RefineCalibration(sited, *dots, BrightStars(), size).Fit.Calibration.Site,
               sited.Site);
+}
+
+TEST_F(SampleChart, TheAnalysisSessionRefinesItsCalibrationOrItsStarsFit) {
+    AnalysisSession session;
+    session.SetChart(Folder() / "chart.bmp", size);
+    try {
+        session.RefineOverDots(*dots);
+        ADD_FAILURE() << "refined without a rough calibration";
+    } catch (const CalibrationError& error) {
+        EXPECT_NE(std::string(error.what()).find("нужна грубая калибровка"), std::string::npos)
+            << error.what();
+    }
+    // Three stars named and clicked a pixel off: their fit is the rough calibration.
+    const ChartCalibration truth = SampleTruth();
+    for (const char* name : {"Мирфак", "Алголь", "γ And"}) {
+        const Star& star = BrightStars().Identify(name);
+        const ChartPoint pixel = *SkyToPixel(truth, size, star.Sky);
+        session.AddStar({{pixel.X + 0.8, pixel.Y - 0.6}, star.Sky});
+    }
+    const StarRefinement fromStars = session.RefineOverDots(*dots);
+    EXPECT_LT(StarDisagreement(fromStars.Fit.Calibration, truth, size), 0.15);
+    // A calibration in use is the rough one.
+    session.ApplyCalibration(Roughened(truth, RoughErrors[1]));
+    const StarRefinement fromCalibration = session.RefineOverDots(*dots);
+    EXPECT_LT(StarDisagreement(fromCalibration.Fit.Calibration, truth, size), 0.15);
 }
 
 TEST_F(SampleChart, RefinementRefusesACalibrationThatDoesNotHold) {
