@@ -23,4 +23,16 @@ public:
     using TrailvaneError::TrailvaneError;
 };
 
+// A star designation that the catalogue does not know, or a catalogue line that cannot be read.
+class StarError : public TrailvaneError {
+public:
+    using TrailvaneError::TrailvaneError;
+};
+
+// A chart that cannot be made as asked: its scale, size, field or limiting magnitude.
+class ChartError : public TrailvaneError {
+public:
+    using TrailvaneError::TrailvaneError;
+};
+
 }  // namespace trailvane

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/AngleText.h"
 #include "analysis/Night.h"
 #include "analysis/NumberText.h"
 #include "base/Texts.h"
@@ -53,10 +54,8 @@ ChartCalibration NominalCalibration(const ChartSize& size) {
 
 ChartCalibration TypedCalibration(const CalibrationTexts& fields) {
     ChartCalibration calibration;
-    calibration.Centre.Ra =
-        TypedNumber(fields.CentreRa, texts::CentreRaField, 0.0, 360.0, false, texts::WantRa);
-    calibration.Centre.Dec =
-        TypedNumber(fields.CentreDec, texts::CentreDecField, -90.0, 90.0, false, texts::WantDec);
+    calibration.Centre.Ra = ParseRightAscension(fields.CentreRa, texts::CentreRaField);
+    calibration.Centre.Dec = ParseDeclination(fields.CentreDec, texts::CentreDecField);
     calibration.Scale =
         TypedNumber(fields.Scale, texts::ScaleField, 0.0, 1e7, true, texts::WantScale);
     calibration.Rotation = TypedNumber(fields.Rotation, texts::RotationField, -360.0, 360.0, false,
@@ -75,8 +74,8 @@ double TypedPlotError(std::string_view text) {
 }
 
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec) {
-    return {TypedNumber(ra, texts::StarRaField, 0.0, 360.0, false, texts::WantRa),
-            TypedNumber(dec, texts::StarDecField, -90.0, 90.0, false, texts::WantDec)};
+    return {ParseRightAscension(ra, texts::StarRaField),
+            ParseDeclination(dec, texts::StarDecField)};
 }
 
 ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& size) {
@@ -84,6 +83,29 @@ ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& s
     const int largestY = std::max(size.Height - 1, 0);
     return {TypedNumber(x, texts::StarXField, 0.0, largestX, false, texts::WantPixel(largestX)),
             TypedNumber(y, texts::StarYField, 0.0, largestY, false, texts::WantPixel(largestY))};
+}
+
+ChartRequest TypedChartRequest(const ChartRequestTexts& fields) {
+    const auto side = [](std::string_view text, std::string_view field) {
+        const double value = TypedNumber(text, field, SmallestChartSide, LargestChartSide, false,
+                                         texts::WantChartSide);
+        if (value != std::floor(value)) {
+            throw CalibrationError(texts::FieldRefused(field, Trimmed(text), texts::WantChartSide));
+        }
+        return static_cast<int>(value);
+    };
+    ChartRequest request;
+    request.Centre = {ParseRightAscension(fields.CentreRa, texts::CentreRaField),
+                      ParseDeclination(fields.CentreDec, texts::CentreDecField)};
+    request.PixelsPerDegree = TypedNumber(fields.PixelsPerDegree, texts::ChartScaleField, 0.0, 1e5,
+                                          true, texts::WantChartScale);
+    request.Size = {side(fields.Width, texts::ChartWidthField),
+                    side(fields.Height, texts::ChartHeightField)};
+    request.LimitingMagnitude =
+        TypedNumber(fields.LimitingMagnitude, texts::ChartLimitField, BrightestLimit, FaintestLimit,
+                    false, texts::WantChartLimit);
+    CheckChartRequest(request);
+    return request;
 }
 
 AnalysisSession::AnalysisSession(const ShowerTable& showers) : m_showers(showers) {}
@@ -123,6 +145,14 @@ void AnalysisSession::RemoveStar(std::size_t index) {
 
 CalibrationFit AnalysisSession::FitStars() const {
     return FitCalibration(m_stars, m_size);
+}
+
+StarRefinement AnalysisSession::RefineOverDots(std::span<const StarDot> dots) const {
+    if (!m_calibration && m_stars.size() < 3) {
+        throw CalibrationError(std::string(texts::NoRoughCalibration));
+    }
+    const ChartCalibration rough = m_calibration ? *m_calibration : FitStars().Calibration;
+    return RefineCalibration(rough, dots, BrightStars(), m_size);
 }
 
 void AnalysisSession::KeepTrailsOnlyFor(const ChartCalibration& calibration) {

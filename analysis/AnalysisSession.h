@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "analysis/Calibration.h"
+#include "analysis/ChartPlan.h"
 #include "analysis/Night.h"
 #include "analysis/NightGeometry.h"
 #include "analysis/NightTable.h"
 #include "analysis/RadiantSolver.h"
 #include "analysis/Showers.h"
+#include "analysis/StarDots.h"
+#include "analysis/StarRefinement.h"
 #include "model/MeteorRecord.h"
 
 namespace trailvane {
@@ -58,8 +61,9 @@ AnalysisResult RunAnalysis(const AnalysisJob& job);
 // circles to straight lines, so the convergence point it gives in chart pixels is the chart's own.
 ChartCalibration NominalCalibration(const ChartSize& size);
 
-// The texts of the calibration fields: centre right ascension and declination in degrees, scale in
-// pixels per tangent unit, rotation in degrees; a point or a comma before the decimals.
+// The texts of the calibration fields: centre right ascension and declination in degrees or as
+// atlases print them (ParseRightAscension, ParseDeclination), scale in pixels per tangent unit,
+// rotation in degrees; a point or a comma before the decimals.
 struct CalibrationTexts {
     std::string CentreRa;
     std::string CentreDec;
@@ -77,11 +81,28 @@ ChartCalibration TypedCalibration(const CalibrationTexts& fields);
 // naming the field and its text.
 double TypedPlotError(std::string_view text);
 
-// A star's typed place on the sky, degrees. Throws CalibrationError naming the field and its text.
+// A star's typed place on the sky, in degrees or as atlases print it. Throws CalibrationError
+// naming the field and its text.
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);
 
 // A typed chart pixel inside a chart of this size. Throws CalibrationError naming the field.
 ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& size);
+
+// The texts of a chart to be made: centre as for the calibration, pixels per degree at the centre,
+// width and height in pixels, limiting magnitude; a point or a comma before the decimals.
+struct ChartRequestTexts {
+    std::string CentreRa;
+    std::string CentreDec;
+    std::string PixelsPerDegree;
+    std::string Width;
+    std::string Height;
+    std::string LimitingMagnitude;
+};
+
+// The chart the fields ask for. Throws CalibrationError naming a field whose text is not a
+// number, or an angle, in its range, and ChartError when the chart cannot be made as asked
+// (CheckChartRequest).
+ChartRequest TypedChartRequest(const ChartRequestTexts& fields);
 
 // The analysis page's logic, free of Qt: the viewer's chart and trails in range, the chart's
 // calibration (read from and written beside the chart), the stars matched for a fit, and the
@@ -116,6 +137,12 @@ public:
     // A calibration fitted to the stars, not yet applied. Throws CalibrationError (Russian) when
     // the fit is refused.
     CalibrationFit FitStars() const;
+
+    // The chart's calibration refined over the star dots of its picture (RefineCalibration with
+    // the built-in catalogue), not yet applied: the calibration in use is the rough one, or
+    // without one the fit of the marked stars. Throws CalibrationError (Russian) when there is
+    // neither, or the refinement is refused.
+    StarRefinement RefineOverDots(std::span<const StarDot> dots) const;
 
     // How the trails are read and the meteors given showers; the site of the chart's calibration
     // takes the place of the settings' own.

@@ -307,6 +307,116 @@ std::string WantPixel(int largest) {
     return "число от 0 до " + std::to_string(largest);
 }
 
+std::string FieldOutOfRange(std::string_view field, std::string_view text, std::string_view why) {
+    return std::string(field) + " " + Quoted(text) + ": " + std::string(why) + ".";
+}
+
+std::string StarCatalogueLine(int line, std::string_view why) {
+    return "Каталог звёзд, строка " + std::to_string(line) + ": " + std::string(why);
+}
+
+std::string UnknownBayerLetter(std::string_view text) {
+    return Quoted(text) + " не является буквой Байера.";
+}
+
+std::string StarNotFound(std::string_view text) {
+    return "Звезды " + Quoted(text) +
+           " нет в каталоге. Укажите обозначение Байера («α Per», «alf Per»), Флемстида "
+           "(«33 Per»), номер по каталогу («HR 1017») или название яркой звезды («Мирфак»).";
+}
+
+std::string StarDescription(std::string_view designation, std::string_view name,
+                            std::string_view magnitude) {
+    std::string text(designation);
+    if (!name.empty()) {
+        text += " (" + std::string(name) + ")";
+    }
+    return text + ", " + std::string(magnitude) + "ᵐ";
+}
+
+std::string NoStarDots(std::size_t count) {
+    return "На рисунке нет звёзд-точек, по которым можно уточнить калибровку: найдено " +
+           std::to_string(count) +
+           ", нужно хотя бы 8. Уточнение работает на картах, где звёзды нарисованы точками, "
+           "светлыми на тёмном фоне или тёмными на светлом.";
+}
+
+std::string TooFewStarsMatched(std::size_t matched, std::size_t dots) {
+    return "Звёзды каталога не легли на точки рисунка: совпало " + std::to_string(matched) +
+           " из " + std::to_string(dots) +
+           " найденных точек, нужно хотя бы 8. Проверьте грубую калибровку: центр, масштаб, "
+           "поворот и сторону востока.";
+}
+
+std::string RefinementRefused(std::string_view rms, std::string_view limit) {
+    return "Уточнение отклонено: звёзды каталога отстоят от точек рисунка в среднем на " +
+           std::string(rms) + " пикс., допустимо не больше " + std::string(limit) +
+           ". Возможно, карта построена не в гномонической проекции.";
+}
+
+std::string ChartSideOutOfRange(int width, int height) {
+    return "Размер карты " + std::to_string(width) + " × " + std::to_string(height) +
+           " пикселей: каждая сторона должна быть от 100 до 10000 пикселей.";
+}
+
+std::string ChartFieldTooWide(std::string_view degrees) {
+    return "Карта слишком широка: её углы в " + std::string(degrees) +
+           "° от центра, а гномоническая карта показывает не дальше 70°. Уменьшите размер карты "
+           "или увеличьте масштаб.";
+}
+
+std::string ChartMargin(std::string_view ra, std::string_view dec, std::string_view millimetres,
+                        std::string_view limit, std::string_view raStep, std::string_view decStep) {
+    return "Trailvane: гномоническая проекция, J2000. Центр: α = " + std::string(ra) +
+           ", δ = " + std::string(dec) + ". Север вверху, восток слева.\n" +
+           "Масштаб в центре карты: " + std::string(millimetres) +
+           " мм на 1°; печатайте в натуральную величину (100 %, без подгонки под размер "
+           "страницы). Звёзды до " +
+           std::string(limit) + "ᵐ.\n" + "Сетка: прямое восхождение через " + std::string(raStep) +
+           ", склонение через " + std::string(decStep) +
+           "°. Звёзды из Йельского каталога ярких звёзд (BSC, 5-е издание).";
+}
+
+std::string ChartCommandWanted(std::string_view command) {
+    const std::string start =
+        command.empty() ? "Не указано действие" : "Неизвестное действие " + Quoted(command);
+    return start + ": нужно make (сделать карту) или fit (уточнить калибровку карты по звёздам).";
+}
+
+std::string ChartExtraArgument(std::string_view argument) {
+    return "Лишний аргумент " + Quoted(argument) + ".";
+}
+
+std::string ChartOptionMissing(std::string_view option) {
+    return "Не указан параметр " + std::string(option) + ".";
+}
+
+std::string ChartCentreNotRaDec(std::string_view text) {
+    return "Значение " + Quoted(text) +
+           " параметра --centre должно быть вида ПВ,СКЛ, например 51.08,49.86 или "
+           "3h24.3m,+49°51' (дробная часть через точку).";
+}
+
+std::string SizeNotWidthByHeight(std::string_view text) {
+    return "Значение " + Quoted(text) +
+           " параметра --size должно быть вида ШИРИНАxВЫСОТА в пикселях, например 1200x900.";
+}
+
+std::string UnknownPaper(std::string_view text) {
+    return "Неизвестный формат бумаги " + Quoted(text) + ": нужно A4 или A3.";
+}
+
+std::string ChartWritten(std::string_view bmp, std::string_view calibration, std::string_view pdf,
+                         std::string_view millimetres, std::string_view paper) {
+    return "Карта записана: " + Quoted(bmp) + " для отметки следов, " + Quoted(calibration) +
+           " с её калибровкой, " + Quoted(pdf) + " для печати на " + std::string(paper) +
+           " в масштабе " + std::string(millimetres) + " мм на 1° в центре.";
+}
+
+std::string RefinedCalibrationWritten(std::string_view file) {
+    return "Уточнённая калибровка записана в файл " + Quoted(file) + ".";
+}
+
 namespace reason {
 
 std::string UnknownSystemError(int errorNumber) {

@@ -175,12 +175,70 @@ inline constexpr std::string_view StarRaField = "Прямое восхожден
 inline constexpr std::string_view StarDecField = "Склонение звезды";
 inline constexpr std::string_view StarXField = "Координата x звезды";
 inline constexpr std::string_view StarYField = "Координата y звезды";
-inline constexpr std::string_view WantRa = "число градусов от 0 до 360";
 inline constexpr std::string_view WantDec = "число градусов от -90 до +90";
 inline constexpr std::string_view WantScale = "положительное число пикселей на единицу тангенса";
 inline constexpr std::string_view WantRotation = "число градусов от -360 до 360";
 // A pixel coordinate from 0 to `largest`.
 std::string WantPixel(int largest);
+
+// --- Star catalogue, angles, star dots and made charts ---------------------------------------
+
+// A typed angle whose parts are out of range; `why` is one of the reasons below.
+std::string FieldOutOfRange(std::string_view field, std::string_view text, std::string_view why);
+inline constexpr std::string_view WantRaAngle =
+    "градусы от 0 до 360 или часы и минуты, например 51,08, 3h24,3m, 3h24m19s или 3:24:19";
+inline constexpr std::string_view WantDecAngle =
+    "градусы от -90 до +90, можно с минутами, например 49,86, +49°51', +49°51'40\" или 49:51";
+inline constexpr std::string_view RaDegreesBeyond360 = "градусов должно быть от 0 до 360";
+inline constexpr std::string_view MinutesBeyond60 = "минут и секунд должно быть меньше 60";
+inline constexpr std::string_view HoursBeyond24 = "часов должно быть меньше 24";
+inline constexpr std::string_view DecBeyond90 = "склонение должно быть от -90° до +90°";
+
+// A line of the star catalogue that cannot be read; `why` is a line fault.
+std::string StarCatalogueLine(int line, std::string_view why);
+inline constexpr std::string_view StarFieldCount =
+    "нужно 8 полей: номер HR, прямое восхождение, склонение, блеск, номер Флемстида, буква "
+    "Байера, созвездие и название.";
+inline constexpr std::string_view StarPlaceOutOfRange =
+    "прямое восхождение должно быть от 0 до 360 градусов, склонение от -90 до 90.";
+std::string UnknownBayerLetter(std::string_view text);
+// A designation that names no star of the catalogue.
+std::string StarNotFound(std::string_view text);
+// A star for display: `name` may be empty, `magnitude` is written with a decimal comma.
+std::string StarDescription(std::string_view designation, std::string_view name,
+                            std::string_view magnitude);
+
+// Refining a calibration over the star dots of a chart.
+inline constexpr std::string_view NoRoughCalibration =
+    "Для уточнения по звёздам нужна грубая калибровка: отметьте хотя бы три звезды или введите "
+    "центр и масштаб карты.";
+// A picture with fewer than eight dots that may be stars; `count` were found.
+std::string NoStarDots(std::size_t count);
+// Too few catalogue stars met a dot: `matched` of them, with `dots` dots found.
+std::string TooFewStarsMatched(std::size_t matched, std::size_t dots);
+// A refinement refused; `rms` and `limit` in pixels, already written with a decimal comma.
+std::string RefinementRefused(std::string_view rms, std::string_view limit);
+
+// A chart to plot on, made by the program.
+inline constexpr std::string_view ChartScaleField = "Масштаб карты";
+inline constexpr std::string_view ChartWidthField = "Ширина карты";
+inline constexpr std::string_view ChartHeightField = "Высота карты";
+inline constexpr std::string_view ChartLimitField = "Предельная звёздная величина";
+inline constexpr std::string_view WantChartScale = "положительное число пикселей на градус";
+inline constexpr std::string_view WantChartSide = "целое число пикселей от 100 до 10000";
+inline constexpr std::string_view WantChartLimit = "число от -1 до 8";
+inline constexpr std::string_view ChartScaleNotPositive =
+    "Масштаб карты должен быть больше нуля пикселей на градус.";
+std::string ChartSideOutOfRange(int width, int height);
+// A chart whose corners lie `degrees` from its centre, more than a gnomonic chart can show well.
+std::string ChartFieldTooWide(std::string_view degrees);
+inline constexpr std::string_view ChartLimitOutOfRange =
+    "Предельная звёздная величина карты должна быть от -1 до 8.";
+
+// The legend below a printed chart, three lines: the centre as atlases write it, the scale at the
+// centre in millimetres per degree and the limiting magnitude (decimal commas), the grid's steps.
+std::string ChartMargin(std::string_view ra, std::string_view dec, std::string_view millimetres,
+                        std::string_view limit, std::string_view raStep, std::string_view decStep);
 
 // --- Command line trailvane-radiant ------------------------------------------------------------
 
@@ -223,6 +281,27 @@ std::string ReportUsed(int used, std::size_t total);
 std::string ReportZeroLength(int count);
 // The blank line and the head of the table of meteors.
 inline constexpr std::string_view ReportTableHead = "\nСлот  Дата        Поток  Промах     p\n";
+
+// --- Command line trailvane-chart --------------------------------------------------------------
+
+inline constexpr std::string_view ChartUsage =
+    "Использование: trailvane-chart make --centre ПВ,СКЛ --scale ПИКСЕЛЕЙ_НА_ГРАДУС "
+    "--size ШИРИНАxВЫСОТА [--limit ЗВЁЗДНАЯ_ВЕЛИЧИНА] [--paper A4|A3] --out ИМЯ\n"
+    "               trailvane-chart fit КАРТА.bmp --calibration ГРУБАЯ.cal [--write]";
+// No action, or one other than make and fit; `command` is empty when none was given.
+std::string ChartCommandWanted(std::string_view command);
+std::string ChartExtraArgument(std::string_view argument);
+// A required option missing, with what its value is: "--out ИМЯ".
+std::string ChartOptionMissing(std::string_view option);
+std::string ChartCentreNotRaDec(std::string_view text);
+std::string SizeNotWidthByHeight(std::string_view text);
+std::string UnknownPaper(std::string_view text);
+inline constexpr std::string_view NoChartToFit =
+    "Не указана карта: trailvane-chart fit КАРТА.bmp --calibration ГРУБАЯ.cal.";
+// The files of a made chart, as written, and the scale of its printed page (decimal comma).
+std::string ChartWritten(std::string_view bmp, std::string_view calibration, std::string_view pdf,
+                         std::string_view millimetres, std::string_view paper);
+std::string RefinedCalibrationWritten(std::string_view file);
 
 // --- Reasons ------------------------------------------------------------------------------------
 

@@ -43,6 +43,17 @@ function(trailvane_qt_library folder)
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
 endfunction()
 
+# trailvane_qt_gui_library(<folder> <sources>...): the library trailvane_qt_<folder>, built over Qt's
+# pictures, painting and PDF writer only, for programs that draw without a window.
+function(trailvane_qt_gui_library folder)
+    set(target trailvane_qt_${folder})
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC Qt6::Gui)
+    trailvane_warnings(${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+endfunction()
+
 # trailvane_core_dependency(<target>...): libraries from outside that are free of Qt (ERFA, Eigen)
 # and so may be linked by Qt-free libraries.
 function(trailvane_core_dependency)

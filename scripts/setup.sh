@@ -10,7 +10,7 @@ packages=(
     liberfa-dev libeigen3-dev
     fonts-liberation qt6-translations-l10n
     xvfb xdotool x11-utils openbox imagemagick python3
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file poppler-utils
 )
 
 missing=()

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/ChartPlan.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <span>
+
+#include "analysis/AnalysisErrors.h"
+#include "analysis/NumberText.h"
+#include "base/Texts.h"
+
+namespace trailvane {
+
+namespace {
+
+constexpr double Degree = std::numbers::pi / 180.0;
+
+// Disc radius: the faintest stars shown get the least, each magnitude brighter a step more.
+constexpr double LeastRadius = 1.3;
+constexpr double RadiusStep = 0.75;
+constexpr double LargestRadius = 7.0;
+
+// Grid steps to choose from, so that a handful of lines cross the chart: declination in degrees,
+// right ascension in degrees of whole minutes of time (10 min, 20 min, 30 min, 1 h, 2 h, 3 h, 6 h).
+constexpr std::array<double, 7> DecSteps{1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0};
+constexpr std::array<double, 7> RaSteps{2.5, 5.0, 7.5, 15.0, 30.0, 45.0, 90.0};
+constexpr double GridLinesAcross = 6.0;
+// Grid lines are drawn as straight pieces of about this many pixels.
+constexpr double GridPiece = 8.0;
+
+// Labels: their letter height, how much room a letter takes across, and the gap to discs.
+constexpr double LabelPixels = 11.0;
+constexpr double LetterWidth = 0.62;
+constexpr double LabelGap = 3.0;
+
+struct Box {
+    double Left = 0.0;
+    double Top = 0.0;
+    double Right = 0.0;
+    double Bottom = 0.0;
+
+    bool Overlaps(const Box& other) const {
+        return Left < other.Right && other.Left < Right && Top < other.Bottom && other.Top < Bottom;
+    }
+};
+
+double CornerAngle(const ChartRequest& request, double scale) {
+    const double halfDiagonal = std::hypot(request.Size.Width - 1, request.Size.Height - 1) / 2.0;
+    return std::atan(halfDiagonal / scale) / Degree;
+}
+
+double Separation(SkyPoint a, SkyPoint b) {
+    const double cosine =
+        std::sin(a.Dec * Degree) * std::sin(b.Dec * Degree) +
+        std::cos(a.Dec * Degree) * std::cos(b.Dec * Degree) * std::cos((a.Ra - b.Ra) * Degree);
+    return std::acos(std::clamp(cosine, -1.0, 1.0)) / Degree;
+}
+
+double StepFor(std::span<const double> steps, double span) {
+    for (const double step : steps) {
+        if (step >= span / GridLinesAcross) {
+            return step;
+        }
+    }
+    return steps.back();
+}
+
+// Sky places along a line, as chart pixels, cut into pieces where the line leaves the part of
+// the sky the chart shows.
+class GridTracer {
+public:
+    GridTracer(const ChartPlan& plan, double reach) : m_plan(plan), m_reach(reach) {}
+
+    void Add(SkyPoint sky) {
+        const std::optional<ChartPoint> pixel =
+            Separation(sky, m_plan.Calibration.Centre) <= m_reach
+                ? SkyToPixel(m_plan.Calibration, m_plan.Request.Size, sky)
+                : std::nullopt;
+        if (pixel) {
+            m_piece.push_back(*pixel);
+        } else {
+            End();
+        }
+    }
+
+    void End() {
+        if (m_piece.size() >= 2) {
+            m_lines.push_back(std::move(m_piece));
+        }
+        m_piece.clear();
+    }
+
+    std::vector<std::vector<ChartPoint>> Take() {
+        End();
+        return std::move(m_lines);
+    }
+
+private:
+    const ChartPlan& m_plan;
+    double m_reach;
+    std::vector<ChartPoint> m_piece;
+    std::vector<std::vector<ChartPoint>> m_lines;
+};
+
+void PlanGrid(ChartPlan& plan) {
+    const ChartRequest& request = plan.Request;
+    const double ppd = request.PixelsPerDegree;
+    plan.DecStep = StepFor(DecSteps, request.Size.Height / ppd);
+    const double squeeze = std::max(std::cos(request.Centre.Dec * Degree), 0.1);
+    plan.RaStep = StepFor(RaSteps, request.Size.Width / ppd / squeeze);
+    // Every place within this distance of the centre may be on the chart.
+    const double reach = CornerAngle(request, plan.Calibration.Scale) + 2.0;
+    const double piece = std::clamp(GridPiece / ppd, 0.01, 1.0);
+    GridTracer tracer(plan, reach);
+    // Lines of right ascension stop at the last circle of declination before each pole, where
+    // they would all run together.
+    const double lastDec = 90.0 - plan.DecStep;
+    for (double ra = 0.0; ra < 360.0 - 1e-9; ra += plan.RaStep) {
+        for (double dec = -lastDec; dec <= lastDec + 1e-9; dec += piece) {
+            tracer.Add({ra, std::min(dec, lastDec)});
+        }
+        tracer.End();
+    }
+    for (double dec = -lastDec; dec <= lastDec + 1e-9; dec += plan.DecStep) {
+        const double raPiece = std::min(piece / std::cos(dec * Degree), 5.0);
+        for (double ra = 0.0; ra <= 360.0; ra += raPiece) {
+            tracer.Add({std::min(ra, 360.0), dec});
+        }
+        tracer.End();
+    }
+    plan.Grid = tracer.Take();
+}
+
+// How many code points a text has, for its width.
+std::size_t Letters(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+void PlanLabels(ChartPlan& plan) {
+    const ChartSize& size = plan.Request.Size;
+    plan.LabelPixels = LabelPixels;
+    const auto most = static_cast<std::size_t>(
+        std::clamp(static_cast<double>(size.Width) * size.Height / 25000.0, 6.0, 80.0));
+    std::vector<Box> discs;
+    for (const PlannedStar& star : plan.Stars) {
+        discs.push_back(
+            {star.Pixel.X - star.Radius - LabelGap, star.Pixel.Y - star.Radius - LabelGap,
+             star.Pixel.X + star.Radius + LabelGap, star.Pixel.Y + star.Radius + LabelGap});
+    }
+    std::vector<Box> taken;
+    // Stars are kept faintest first; labels go to the brightest.
+    for (auto star = plan.Stars.rbegin(); star != plan.Stars.rend() && plan.Labels.size() < most;
+         ++star) {
+        const Star& entry = *star->Entry;
+        if (entry.Bayer == GreekLetter::None && entry.Flamsteed == 0) {
+            continue;
+        }
+        const std::string text = FormatDesignation(entry);
+        const double width = LetterWidth * LabelPixels * static_cast<double>(Letters(text));
+        const double x = star->Pixel.X;
+        const double y = star->Pixel.Y;
+        const double r = star->Radius + LabelGap + 1.0;
+        const std::array<ChartPoint, 4> origins{{{x + r, y + 0.35 * LabelPixels},
+                                                 {x - r - width, y + 0.35 * LabelPixels},
+                                                 {x + r * 0.7, y - r * 0.7},
+                                                 {x + r * 0.7, y + r * 0.7 + 0.8 * LabelPixels}}};
+        for (const ChartPoint& origin : origins) {
+            const Box box{origin.X - 1.0, origin.Y - 0.85 * LabelPixels - 1.0,
+                          origin.X + width + 1.0, origin.Y + 0.25 * LabelPixels + 1.0};
+            const bool inside = box.Left >= 0 && box.Top >= 0 && box.Right <= size.Width - 1 &&
+                                box.Bottom <= size.Height - 1;
+            const auto overlaps = [&](const Box& other) { return box.Overlaps(other); };
+            if (inside && std::none_of(discs.begin(), discs.end(), overlaps) &&
+                std::none_of(taken.begin(), taken.end(), overlaps)) {
+                plan.Labels.push_back({origin, text});
+                taken.push_back(box);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ChartCalibration MadeChartCalibration(const ChartRequest& request) {
+    ChartCalibration calibration;
+    calibration.Centre = request.Centre;
+    // A degree at the tangent point spans tan(1°) ≈ 1° of the tangent plane: one radian of the
+    // plane is 180/π degrees there.
+    calibration.Scale = request.PixelsPerDegree / Degree;
+    calibration.Rotation = 0.0;
+    calibration.EastLeft = true;
+    return calibration;
+}
+
+void CheckChartRequest(const ChartRequest& request) {
+    if (!(request.PixelsPerDegree > 0.0) || !std::isfinite(request.PixelsPerDegree)) {
+        throw ChartError(std::string(texts::ChartScaleNotPositive));
+    }
+    const ChartSize& size = request.Size;
+    if (size.Width < SmallestChartSide || size.Height < SmallestChartSide ||
+        size.Width > LargestChartSide || size.Height > LargestChartSide) {
+        throw ChartError(texts::ChartSideOutOfRange(size.Width, size.Height));
+    }
+    if (!(std::abs(request.Centre.Dec) <= 90.0) || !(request.Centre.Ra >= 0.0) ||
+        !(request.Centre.Ra <= 360.0)) {
+        throw ChartError(std::string(texts::ChartDecOutOfRange));
+    }
+    const double corner = CornerAngle(request, MadeChartCalibration(request).Scale);
+    if (corner > WidestChartCorner) {
+        throw ChartError(texts::ChartFieldTooWide(FormatNumber(corner, 0)));
+    }
+    if (!(request.LimitingMagnitude >= BrightestLimit &&
+          request.LimitingMagnitude <= FaintestLimit)) {
+        throw ChartError(std::string(texts::ChartLimitOutOfRange));
+    }
+}
+
+ChartPlan PlanChart(const ChartRequest& request, const StarCatalogue& catalogue) {
+    CheckChartRequest(request);
+    ChartPlan plan;
+    plan.Request = request;
+    plan.Calibration = MadeChartCalibration(request);
+    const std::vector<ChartStar> onChart =
+        catalogue.OnChart(plan.Calibration, request.Size, request.LimitingMagnitude, LargestRadius);
+    for (auto star = onChart.rbegin(); star != onChart.rend(); ++star) {
+        const double radius = std::min(
+            LargestRadius,
+            LeastRadius + RadiusStep * (request.LimitingMagnitude - star->Entry->Magnitude));
+        plan.Stars.push_back({star->Pixel, radius, star->Entry});
+    }
+    PlanGrid(plan);
+    PlanLabels(plan);
+    return plan;
+}
+
+}  // namespace trailvane
