@@ -234,7 +234,9 @@ TEST_P(MadeChart, PrintsThePdfAtItsStatedScaleWithTheStarsWhereTheBmpHasThem) {
     ASSERT_GT(considered, 50U);
     EXPECT_GE(matched, considered * 97 / 100) << matched << " of " << considered;
     // Within a third of a chart pixel.
-    EXPECT_LT(std::sqrt(sum / static_cast<double>(matched)), factor / 3.0);
+    const double rms = std::sqrt(sum / static_cast<double>(matched));
+    RecordProperty("rms_miss_chart_pixels", std::to_string(rms / factor));
+    EXPECT_LT(rms, factor / 3.0);
     // The chart hangs from the page's margin, 10 mm from the top (within a point).
     EXPECT_NEAR(shift.Y, 10.0 / 25.4 * Dpi, Dpi / 72.0);
 }
