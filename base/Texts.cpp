@@ -249,6 +249,15 @@ std::string Significance(double p) {
     return "Вероятность такого схождения при случайных направлениях " + Chance(p) + ".";
 }
 
+std::string ReportRadiantLine(int number, std::string_view name, std::string_view ra,
+                              std::string_view dec, std::string_view error, int support,
+                              std::string_view chance, bool significant) {
+    return std::to_string(number) + ". " + std::string(name) + ": прямое восхождение " +
+           std::string(ra) + "°, склонение " + std::string(dec) + "°, погрешность (1σ) " +
+           std::string(error) + "°, по " + std::to_string(support) + " следам, " +
+           std::string(chance) + (significant ? "." : "; не выделяется.") + "\n";
+}
+
 std::string ReportZeroLength(int count) {
     return "Следы нулевой длины не учтены: " + std::to_string(count) + ".\n";
 }

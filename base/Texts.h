@@ -220,6 +220,16 @@ std::string ReportUsed(int used, std::size_t total);
 std::string ReportZeroLength(int count);
 // The blank line and the head of the table of meteors.
 inline constexpr std::string_view ReportTableHead = "\nСлот  Дата        Поток  Промах     p\n";
+// The blank line and the head of the list of the night's radiants.
+inline constexpr std::string_view ReportRadiantsHead = "\nРадианты, сильнейший первым:\n";
+// What a radiant that no listed shower names may be.
+inline constexpr std::string_view UnknownRadiant = "неизвестный радиант";
+// One radiant of the list, with its line end: its number, its name (a shower's code and Russian
+// name, or UnknownRadiant), numbers already written with a decimal comma, `dec` with its sign;
+// `chance` as Chance writes it.
+std::string ReportRadiantLine(int number, std::string_view name, std::string_view ra,
+                              std::string_view dec, std::string_view error, int support,
+                              std::string_view chance, bool significant);
 
 // --- Reasons ------------------------------------------------------------------------------------
 
