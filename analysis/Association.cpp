@@ -122,7 +122,7 @@ ShowerVerdict ShowerAssociator::Associate(const SkyTrail& trail, const MeteorRec
     // The IMO's rule, then how likely the direction is from the radiant, the same for a listed
     // shower and an unlisted radiant.
     const auto consider = [&](const SkyTrail& seen, const Eigen::Vector3d& radiant, double extent,
-                              double rate, const Shower* source,
+                              double spread, double rate, const Shower* source,
                               std::optional<std::size_t> unlisted) {
         if (!LiesBehindStart(seen, radiant)) {
             return;
@@ -136,17 +136,18 @@ ShowerVerdict ShowerAssociator::Associate(const SkyTrail& trail, const MeteorRec
         if (miss > EffectiveRadiantDiameter(distance) / 2.0 + extent) {
             return;
         }
-        const double likelihood = DirectionLikelihood(seen, radiant, m_settings.EndError,
-                                                      ListedRadiantSpread + extent / 2.0);
+        const double likelihood =
+            DirectionLikelihood(seen, radiant, m_settings.EndError, spread + extent / 2.0);
         allowed.push_back({source, unlisted, miss, rate * likelihood});
         total += allowed.back().Weight;
     };
     for (const Candidate& candidate : On(record.Year, record.Month, record.Day)) {
-        consider(trail, candidate.Direction, candidate.Source->Extent, candidate.Rate,
-                 candidate.Source, std::nullopt);
+        consider(trail, candidate.Direction, candidate.Source->Extent, ListedRadiantSpread,
+                 candidate.Rate, candidate.Source, std::nullopt);
     }
     for (const UnlistedRadiant& radiant : m_unlisted) {
-        consider(turned, radiant.Direction, 0.0, radiant.Rate, nullptr, radiant.Number);
+        consider(turned, radiant.Direction, 0.0, radiant.Spread, radiant.Rate, nullptr,
+                 radiant.Number);
     }
     ShowerVerdict verdict{nullptr, std::nullopt, 0.0, SporadicRate / total};
     const Allowed* chosen = nullptr;

@@ -80,11 +80,13 @@ public:
                             const SkyTrail& turned);
 
     // A radiant found in the night that no listed shower names, with its rate as a zenithal
-    // hourly rate beside SporadicRate. It takes meteors as a listed point radiant would, on every
-    // date; its number is the one a verdict gives.
+    // hourly rate beside SporadicRate and how far its members' own radiants scatter about it
+    // (degrees), in place of ListedRadiantSpread. It takes meteors as a listed point radiant
+    // would, on every date; its number is the one a verdict gives.
     struct UnlistedRadiant {
         Eigen::Vector3d Direction;
         double Rate = 0.0;
+        double Spread = ListedRadiantSpread;
         std::size_t Number = 0;
     };
     void SetUnlistedRadiants(std::vector<UnlistedRadiant> radiants) {

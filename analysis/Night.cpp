@@ -23,6 +23,9 @@ Eigen::Vector3d UnitVector(SkyPoint sky) {
 
 // Within this angle of the chart plane's horizon the trails look parallel on the chart.
 constexpr double HorizonMargin = 1.0;  // degrees
+// An unlisted radiant is measured from the night itself: its members scatter about it as the
+// search lets them (a degree), and it is as uncertain as its error says.
+constexpr double UnlistedMemberSpread = 1.0;  // degrees
 // A listed shower names a radiant found within this many times its one-sigma error, plus the
 // shower's own size: three standard deviations, as far as a radiant plotted by hand may stray.
 constexpr double NamingSigmas = 3.0;
@@ -81,7 +84,8 @@ void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const MeteorRec
 }
 
 // The radiants that stand out and no listed shower names, each weighing SporadicRate times its
-// members over the sporadic meteors the radiants leave.
+// members over the sporadic meteors the radiants leave, its spread that of its members and its
+// error.
 std::vector<ShowerAssociator::UnlistedRadiant> UnlistedRadiants(
     const std::vector<FoundRadiant>& radiants, std::size_t trails) {
     double members = 0.0;
@@ -97,7 +101,8 @@ std::vector<ShowerAssociator::UnlistedRadiant> UnlistedRadiants(
         if (solution.Significant && radiants[k].Match == nullptr) {
             unlisted.push_back(
                 {solution.Direction,
-                 SporadicRate * solution.Fraction * static_cast<double>(trails) / sporadic, k});
+                 SporadicRate * solution.Fraction * static_cast<double>(trails) / sporadic,
+                 std::hypot(UnlistedMemberSpread, solution.Error.Major), k});
         }
     }
     return unlisted;

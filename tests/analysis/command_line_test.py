@@ -98,6 +98,16 @@ with tempfile.TemporaryDirectory() as folder:
             failures.append(f"json: {len(per)} Perseids")
         if any(m["miss"] is not None for m in report["meteors"] if m["shower"] == "SPO"):
             failures.append("json: a sporadic meteor with a miss")
+        # The radiants, strongest first: the first is the radiant, named after the Perseids, and
+        # the Perseids' meteors point at it.
+        radiants = report["radiants"]
+        first = radiants[0] if radiants else {}
+        if first.get("shower") != "PER" or first.get("ra") != radiant["ra"] or \
+                not first.get("significant") or \
+                any(set(r) != set(first) for r in radiants):
+            failures.append(f"json: radiants {radiants}")
+        if any(m["radiant"] != 1 for m in per):
+            failures.append("json: a Perseid not given the first radiant")
         if {(m["day"], m["month"], m["year"]) for m in report["meteors"]} - \
                 {(11, 8, 2025), (12, 8, 2025), (13, 8, 2025)}:
             failures.append("json: a meteor outside 11-13 August")
