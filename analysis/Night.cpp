@@ -57,8 +57,14 @@ std::string StrongestProblem(const RadiantSolution& radiant, std::size_t trails,
 // naming one radiant, the strongest first.
 void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const MeteorRecord> records,
                   const ShowerTable& showers, const ChartCalibration& calibration,
-                  const ChartSize& size) {
-    const std::vector<ShowerMark> marks = ActiveShowerMarks(records, showers, calibration, size);
+                  const ChartSize& size, const std::optional<DriftDate>& reference) {
+    std::vector<ShowerMark> marks = ActiveShowerMarks(records, showers, calibration, size);
+    if (reference) {
+        for (ShowerMark& mark : marks) {
+            mark.Radiant =
+                RadiantOnDate(*mark.Source, reference->Year, reference->Month, reference->Day);
+        }
+    }
     std::vector<const Shower*> taken;
     for (FoundRadiant& radiant : radiants) {
         if (!radiant.Solution.Significant) {
@@ -152,12 +158,22 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         meteor.Record = record;
         meteor.Trail = trails.back();
     }
+    // The trails the radiants are found from: with a drift, each turned to the reference date.
+    std::vector<SkyTrail> turned = trails;
+    if (settings.Drift) {
+        night.Reference = DriftReference(*settings.Drift, analysed);
+        if (night.Reference) {
+            turned =
+                TurnForDrift(trails, analysed, *settings.Drift, *night.Reference, settings.EndError)
+                    .Trails;
+        }
+    }
     if (settings.Map) {
-        night.Map = MakeRadiantMap(trails, calibration, size, settings.EndError);
+        night.Map = MakeRadiantMap(turned, calibration, size, settings.EndError);
     }
     RadiantSettings radiantSettings;
     radiantSettings.EndError = settings.EndError;
-    RadiantSearch search = FindRadiants(trails, radiantSettings);
+    RadiantSearch search = FindRadiants(turned, radiantSettings);
     if (search.Radiants.empty()) {
         night.Problem = std::move(search.Problem);
     } else {
@@ -178,12 +194,14 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         }
         night.Radiants.push_back({std::move(solution), pixel, nullptr});
     }
-    NameRadiants(night.Radiants, analysed, showers, calibration, size);
+    NameRadiants(night.Radiants, analysed, showers, calibration, size, night.Reference);
 
     ShowerAssociator associator(showers, {settings.Rule, settings.EndError, settings.SiteLatitude});
     associator.SetUnlistedRadiants(UnlistedRadiants(night.Radiants, trails.size()));
-    for (MeteorVerdict& meteor : night.Meteors) {
-        const ShowerVerdict association = associator.Associate(meteor.Trail, meteor.Record);
+    for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
+        MeteorVerdict& meteor = night.Meteors[i];
+        const ShowerVerdict association =
+            associator.Associate(meteor.Trail, meteor.Record, turned[i]);
         meteor.Match = association.Match;
         meteor.Miss = association.Miss;
         meteor.P = association.P;

@@ -10,6 +10,7 @@
 
 #include "analysis/Association.h"
 #include "analysis/Calibration.h"
+#include "analysis/Drift.h"
 #include "analysis/RadiantMap.h"
 #include "analysis/RadiantSolver.h"
 #include "analysis/Showers.h"
@@ -30,6 +31,9 @@ struct AnalysisSettings {
     AssociationRule Rule = AssociationRule::Likelihood;
     std::optional<double> SiteLatitude;  // degrees north
     bool Map = false;  // also the map of the trails traced back (NightAnalysis::Map)
+    // Turns every trail for a drifting radiant to the reference date before the map, the
+    // radiants and the unlisted radiants' association; the listed showers already move.
+    std::optional<RadiantDrift> Drift;
 };
 
 // One meteor of the night and the shower it belongs to.
@@ -49,9 +53,9 @@ struct MeteorVerdict {
 struct FoundRadiant {
     RadiantSolution Solution;
     ChartPoint Pixel;
-    // The active shower whose radiant on the middle date of the trails lies within three times the
-    // radiant's one-sigma error plus the shower's own size (ListedRadiantSpread and its extent),
-    // the nearest; null for a radiant not on the list.
+    // The active shower whose radiant on the middle date of the trails (with a drift, the
+    // reference date) lies within three times the radiant's one-sigma error plus the shower's own
+    // size (ListedRadiantSpread and its extent), the nearest; null for a radiant not on the list.
     const Shower* Match = nullptr;
 };
 
@@ -69,6 +73,8 @@ struct NightAnalysis {
     // is it.
     std::vector<FoundRadiant> Radiants;
     RadiantMap Map;  // with AnalysisSettings::Map, else empty
+    // With a drift, the date the radiants and the map stand on.
+    std::optional<DriftDate> Reference;
 };
 
 // A record's trail on the sky through the calibration.
