@@ -76,6 +76,24 @@ MapPaint PaintOf(const RadiantMap& map, float value) {
             static_cast<std::uint8_t>(std::lround(255.0 * MapOpacity * std::sqrt(share)))};
 }
 
+float MapValueAt(const RadiantMap& map, ChartPoint pixel) {
+    if (map.Empty()) {
+        return 0.0F;
+    }
+    const double u = std::clamp((pixel.X - map.Origin.X) / map.Step - 0.5, 0.0,
+                                static_cast<double>(map.Columns - 1));
+    const double v = std::clamp((pixel.Y - map.Origin.Y) / map.Step - 0.5, 0.0,
+                                static_cast<double>(map.Rows - 1));
+    const int c0 = std::min(static_cast<int>(u), map.Columns - 1);
+    const int r0 = std::min(static_cast<int>(v), map.Rows - 1);
+    const int c1 = std::min(c0 + 1, map.Columns - 1);
+    const int r1 = std::min(r0 + 1, map.Rows - 1);
+    const double a = u - c0;
+    const double b = v - r0;
+    return static_cast<float>((1.0 - b) * ((1.0 - a) * map.At(c0, r0) + a * map.At(c1, r0)) +
+                              b * ((1.0 - a) * map.At(c0, r1) + a * map.At(c1, r1)));
+}
+
 RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibration& calibration,
                           const ChartSize& size, double endError) {
     RadiantMap map;

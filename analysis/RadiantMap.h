@@ -64,6 +64,10 @@ struct MapPaint {
 
 MapPaint PaintOf(const RadiantMap& map, float value);
 
+// The map's value at a chart pixel, straight-line between the middles of the four nearest cells;
+// beyond the outer cells' middles the nearest edge's value. 0 for an empty map.
+float MapValueAt(const RadiantMap& map, ChartPoint pixel);
+
 // The map of the trails for the chart through its calibration (for a chart without one, a
 // nominal calibration puts the map on the chart's own plane). A cell's measure is the one the
 // radiant search uses: each trail adds how much likelier the mixture of a quarter of trails from

@@ -93,7 +93,14 @@ std::string RadiantsText(const NightAnalysis& night) {
 }
 
 std::string Text(const NightAnalysis& night, std::span<const MeteorRow> rows) {
-    std::string out = RadiantText(night) + RadiantsText(night);
+    std::string out;
+    if (night.Reference) {
+        char date[48];
+        std::snprintf(date, sizeof date, "%02d.%02d.%04d", night.Reference->Day,
+                      night.Reference->Month, night.Reference->Year);
+        out += texts::ReportReference(date);
+    }
+    out += RadiantText(night) + RadiantsText(night);
     if (night.ZeroLength > 0) {
         out += texts::ReportZeroLength(night.ZeroLength);
     }
@@ -139,6 +146,11 @@ std::string Json(const NightAnalysis& night, std::span<const MeteorRow> rows) {
                (found.Match ? "\"" + found.Match->Code + "\"" : std::string("null")) + "}";
     }
     out += night.Radiants.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"reference\": ";
+    out += night.Reference ? "{\"day\": " + std::to_string(night.Reference->Day) +
+                                 ", \"month\": " + std::to_string(night.Reference->Month) +
+                                 ", \"year\": " + std::to_string(night.Reference->Year) + "},\n"
+                           : std::string("null,\n");
     out += "  \"used\": " + std::to_string(night.Radiant ? night.Radiant->Used : 0) + ",\n";
     out += "  \"zero_length\": " + std::to_string(night.ZeroLength) + ",\n";
     out += "  \"meteors\": [";
