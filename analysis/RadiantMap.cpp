@@ -3,6 +3,7 @@
 
 #include <erfa.h>
 
+#include <Eigen/Core>
 #include <algorithm>
 #include <cmath>
 
@@ -28,9 +29,6 @@ constexpr std::array<Rgb, 33> ViridisTable{{
 // The table's entries stand at these of the full scale's 255 steps.
 constexpr double TableStride = 8.0;
 constexpr double ScaleSteps = 255.0;
-
-// Beyond this exponent a trail's likelihood at a cell is too small to show.
-constexpr double NegligibleExponent = -30.0;
 
 Eigen::Vector3d UnitVector(SkyPoint sky) {
     double c[3];
@@ -118,49 +116,84 @@ RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibrati
     const Eigen::Vector3d corner = onPlane(0.0, 0.0);
     const Eigen::Vector3d across = onPlane(1.0, 0.0) - corner;
     const Eigen::Vector3d down = onPlane(0.0, 1.0) - corner;
-    std::vector<Eigen::Vector3d> directions(cells);
+    // The cells' directions, coordinate by coordinate, in single precision: a picture needs no
+    // more, and whole arrays of them are worked on four at a time.
+    Eigen::ArrayXf px(cells);
+    Eigen::ArrayXf py(cells);
+    Eigen::ArrayXf pz(cells);
     std::vector<double> radius2(cells);  // the tangent plane's squared radius at each cell
     for (int row = 0; row < map.Rows; ++row) {
         for (int column = 0; column < map.Columns; ++column) {
             const ChartPoint centre = map.CellCentre(column, row);
             const Eigen::Vector3d v = corner + centre.X * across + centre.Y * down;
-            const std::size_t k = static_cast<std::size_t>(row) * map.Columns + column;
-            radius2[k] = v.squaredNorm() - 1.0;
-            directions[k] = v.normalized();
+            const Eigen::Index k = static_cast<Eigen::Index>(row) * map.Columns + column;
+            radius2[static_cast<std::size_t>(k)] = v.squaredNorm() - 1.0;
+            const Eigen::Vector3d u = v.normalized();
+            px(k) = static_cast<float>(u.x());
+            py(k) = static_cast<float>(u.y());
+            pz(k) = static_cast<float>(u.z());
         }
     }
 
-    const double endVariance = endError * endError * Degree * Degree;
-    const double odds = AssumedShare / (1.0 - AssumedShare);
-    const double farthest = std::cos(MaxAssociationDistance * Degree);
-    std::vector<double> measure(cells, 0.0);
+    const float endVariance = static_cast<float>(endError * endError * Degree * Degree);
+    const float spread = static_cast<float>(SpreadVariance);
+    const float odds = static_cast<float>(AssumedShare / (1.0 - AssumedShare));
+    const float farthest = static_cast<float>(std::cos(MaxAssociationDistance * Degree));
+    Eigen::ArrayXf measure = Eigen::ArrayXf::Zero(static_cast<Eigen::Index>(cells));
+    Eigen::ArrayXf cosDistance(static_cast<Eigen::Index>(cells));
+    Eigen::ArrayXf sinDistance2(static_cast<Eigen::Index>(cells));
+    Eigen::ArrayXf sinDistance(static_cast<Eigen::Index>(cells));
+    Eigen::ArrayXf kappa(static_cast<Eigen::Index>(cells));
+    Eigen::ArrayXf exponent(static_cast<Eigen::Index>(cells));
+    Eigen::ArrayXf bessel(static_cast<Eigen::Index>(cells));
+    Eigen::ArrayXf inner(static_cast<Eigen::Index>(cells));  // 1 where the first polynomial holds
     for (const SkyTrail& trail : trails) {
         const Prepared p = Prepare(trail);
         if (!p.Usable) {
             continue;
         }
-        for (std::size_t k = 0; k < cells; ++k) {
-            const Eigen::Vector3d& point = directions[k];
-            const double cosDistance = p.Start.dot(point);
-            if (cosDistance < farthest) {
-                continue;
-            }
-            const double sinDistance2 = 1.0 - cosDistance * cosDistance;
-            if (sinDistance2 < 1e-18) {
-                continue;
-            }
-            const double sinDistance = std::sqrt(sinDistance2);
-            const double variance =
-                MissVariance(p, sinDistance, cosDistance, endVariance) + SpreadVariance;
-            const double kappa = sinDistance2 / variance;
-            const double exponent = kappa * (p.Backward.dot(point) / sinDistance - 1.0);
-            if (exponent < NegligibleExponent) {
-                continue;
-            }
-            // The mixture's log-likelihood less the all-random one's: 0 where the trail says the
-            // cell is no radiant of it.
-            measure[k] += std::log1p(odds * std::exp(exponent) / ScaledBesselI0(kappa));
-        }
+        const auto f = [](double value) { return static_cast<float>(value); };
+        cosDistance = f(p.Start.x()) * px + f(p.Start.y()) * py + f(p.Start.z()) * pz;
+        sinDistance2 = (1.0F - cosDistance.square()).max(1e-12F);
+        sinDistance = sinDistance2.sqrt();
+        // MissVariance, as the search works it out.
+        kappa = sinDistance2 /
+                (endVariance *
+                     ((sinDistance * f(p.CosLength) + cosDistance * f(p.SinLength)).square() +
+                      sinDistance2) /
+                     f(p.SinLength * p.SinLength) +
+                 spread);
+        exponent =
+            kappa * ((f(p.Backward.x()) * px + f(p.Backward.y()) * py + f(p.Backward.z()) * pz) /
+                         sinDistance -
+                     1.0F);
+        // ScaledBesselI0's two polynomials, each where it holds. Steps made of min and max keep
+        // the arrays' work four cells at a time, which a choice of branches would break.
+        const auto step = [](const auto& above) { return (above * 1e30F).min(1.0F).max(0.0F); };
+        const auto t = kappa / 3.75F;
+        const auto u = t.square();
+        const auto v = 3.75F / kappa.max(1e-6F);
+        inner = step(1.0F - t);
+        bessel =
+            inner *
+                (1.0F + u * (3.5156229F +
+                             u * (3.0899424F +
+                                  u * (1.2067492F +
+                                       u * (0.2659732F + u * (0.0360768F + u * 0.0045813F)))))) *
+                (-kappa).exp() +
+            (1.0F - inner) *
+                (0.39894228F +
+                 v * (0.01328592F +
+                      v * (0.00225319F +
+                           v * (-0.00157565F +
+                                v * (0.00916281F +
+                                     v * (-0.02057706F +
+                                          v * (0.02635537F +
+                                               v * (-0.01647633F + v * 0.00392377F)))))))) /
+                kappa.max(1e-6F).sqrt();
+        // The mixture's log-likelihood less the all-random one's: 0 where the trail says the
+        // cell is no radiant of it, and beyond the association's reach.
+        measure += step(cosDistance - farthest) * (1.0F + odds * exponent.exp() / bessel).log();
     }
 
     // The ring of the search, 15-25° about each cell, as a square frame of cells as many pixels
@@ -172,8 +205,8 @@ RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibrati
             const std::size_t k = static_cast<std::size_t>(row) * map.Columns + column;
             const std::size_t here =
                 static_cast<std::size_t>(row + 1) * (map.Columns + 1) + column + 1;
-            sums[here] = measure[k] + sums[here - 1] + sums[here - map.Columns - 1] -
-                         sums[here - map.Columns - 2];
+            sums[here] = measure(static_cast<Eigen::Index>(k)) + sums[here - 1] +
+                         sums[here - map.Columns - 1] - sums[here - map.Columns - 2];
         }
     }
     map.Values.assign(cells, 0.0F);
@@ -196,7 +229,8 @@ RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibrati
             };
             const double ringCells = count(outer) - count(inner);
             const double ring = ringCells > 0.0 ? (box(outer) - box(inner)) / ringCells : 0.0;
-            map.Values[k] = static_cast<float>(std::max(measure[k] - ring, 0.0));
+            map.Values[k] =
+                static_cast<float>(std::max(measure(static_cast<Eigen::Index>(k)) - ring, 0.0));
         }
     }
     map.Peak = *std::max_element(map.Values.begin(), map.Values.end());

@@ -27,7 +27,7 @@ Rgb Viridis(double value);
 // The map reaches this share of the chart's width and height beyond each of its edges.
 inline constexpr double MapMargin = 0.5;
 // Cells along the map's longer side.
-inline constexpr int MapCells = 160;
+inline constexpr int MapCells = 96;
 // The opacity of the map's strongest cell over the chart, from 0 to 1: the chart stays readable
 // beneath it.
 inline constexpr double MapOpacity = 0.75;
