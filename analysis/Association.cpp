@@ -17,9 +17,6 @@ constexpr double VariableZhr = 5.0;
 // How steeply a shower's rate falls away from its maximum: tenfold in this many degrees of solar
 // longitude, a middle value of the IMO's published profiles.
 constexpr double TenfoldLongitude = 10.0;
-// A shower's radiant is no point: its members' own radiants scatter about the listed one, which
-// is itself interpolated between five-day positions.
-constexpr double RadiantSpread = 1.5;  // degrees
 // The Sun below the horizon by this much makes it night.
 constexpr double NightSunAltitude = -6.0;  // degrees
 
@@ -109,33 +106,50 @@ std::span<const ShowerAssociator::Candidate> ShowerAssociator::On(int year, int 
 }
 
 ShowerVerdict ShowerAssociator::Associate(const SkyTrail& trail, const MeteorRecord& record) {
+    return Associate(trail, record, trail);
+}
+
+ShowerVerdict ShowerAssociator::Associate(const SkyTrail& trail, const MeteorRecord& record,
+                                          const SkyTrail& turned) {
     struct Allowed {
         const Shower* Source;
+        std::optional<std::size_t> Unlisted;
         double Miss;
         double Weight;
     };
     std::vector<Allowed> allowed;
     double total = SporadicRate;
-    for (const Candidate& candidate : On(record.Year, record.Month, record.Day)) {
-        if (!LiesBehindStart(trail, candidate.Direction)) {
-            continue;
+    // The IMO's rule, then how likely the direction is from the radiant, the same for a listed
+    // shower and an unlisted radiant.
+    const auto consider = [&](const SkyTrail& seen, const Eigen::Vector3d& radiant, double extent,
+                              double spread, double rate, const Shower* source,
+                              std::optional<std::size_t> unlisted) {
+        if (!LiesBehindStart(seen, radiant)) {
+            return;
         }
         // The IMO measures a meteor's radiant distance from its beginning point.
-        const double distance = Degrees(candidate.Direction, trail.Start);
+        const double distance = Degrees(radiant, seen.Start);
         if (distance > MaxAssociationDistance) {
-            continue;
+            return;
         }
-        const double miss = MissAngle(trail, candidate.Direction);
-        const double extent = candidate.Source->Extent;
+        const double miss = MissAngle(seen, radiant);
         if (miss > EffectiveRadiantDiameter(distance) / 2.0 + extent) {
-            continue;
+            return;
         }
-        const double likelihood = DirectionLikelihood(
-            trail, candidate.Direction, m_settings.EndError, RadiantSpread + extent / 2.0);
-        allowed.push_back({candidate.Source, miss, candidate.Rate * likelihood});
+        const double likelihood =
+            DirectionLikelihood(seen, radiant, m_settings.EndError, spread + extent / 2.0);
+        allowed.push_back({source, unlisted, miss, rate * likelihood});
         total += allowed.back().Weight;
+    };
+    for (const Candidate& candidate : On(record.Year, record.Month, record.Day)) {
+        consider(trail, candidate.Direction, candidate.Source->Extent, ListedRadiantSpread,
+                 candidate.Rate, candidate.Source, std::nullopt);
     }
-    ShowerVerdict verdict{nullptr, 0.0, SporadicRate / total};
+    for (const UnlistedRadiant& radiant : m_unlisted) {
+        consider(turned, radiant.Direction, 0.0, radiant.Spread, radiant.Rate, nullptr,
+                 radiant.Number);
+    }
+    ShowerVerdict verdict{nullptr, std::nullopt, 0.0, SporadicRate / total};
     const Allowed* chosen = nullptr;
     for (const Allowed& shower : allowed) {
         const bool better = m_settings.Rule == AssociationRule::Imo
@@ -146,7 +160,7 @@ ShowerVerdict ShowerAssociator::Associate(const SkyTrail& trail, const MeteorRec
         }
     }
     if (chosen != nullptr) {
-        verdict = {chosen->Source, chosen->Miss, chosen->Weight / total};
+        verdict = {chosen->Source, chosen->Unlisted, chosen->Miss, chosen->Weight / total};
     }
     return verdict;
 }

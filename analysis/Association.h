@@ -37,6 +37,10 @@ inline constexpr double MaxAssociationDistance = 70.0;  // degrees
 // major showers' members.
 inline constexpr double SporadicRate = 20.0;
 
+// A shower's radiant is no point: its members' own radiants scatter about the listed one, which
+// is itself interpolated between five-day positions.
+inline constexpr double ListedRadiantSpread = 1.5;  // degrees
+
 // A shower's zenithal hourly rate with the Sun at the given longitude: its ZHR at the maximum
 // falling tenfold every ten degrees of longitude either side (a variable shower counts as 5),
 // flat over the whole period for the Antihelion Source.
@@ -48,9 +52,10 @@ bool RadiantRisesAtNight(SkyPoint radiant, double latitude, int year, int month,
 
 // The verdict on one meteor.
 struct ShowerVerdict {
-    const Shower* Match = nullptr;  // null for a sporadic meteor
-    double Miss = 0.0;              // degrees between the backward extension and the radiant
-    double P = 1.0;                 // the probability of the verdict, of its shower or sporadic
+    const Shower* Match = nullptr;  // null for a sporadic meteor and one of an unlisted radiant
+    std::optional<std::size_t> Unlisted;  // the unlisted radiant it is given, by its number
+    double Miss = 0.0;                    // degrees between the backward extension and the radiant
+    double P = 1.0;  // the probability of the verdict, of its shower or sporadic
 };
 
 // Gives meteors their showers, each date's radiants worked out once. Keeps a reference to the
@@ -69,6 +74,25 @@ public:
     // random.
     ShowerVerdict Associate(const SkyTrail& trail, const MeteorRecord& record);
 
+    // The same, where the meteor may also come from one of the unlisted radiants: `turned` is
+    // the trail as the unlisted radiants were found from it (turned for a drift, or the trail).
+    ShowerVerdict Associate(const SkyTrail& trail, const MeteorRecord& record,
+                            const SkyTrail& turned);
+
+    // A radiant found in the night that no listed shower names, with its rate as a zenithal
+    // hourly rate beside SporadicRate and how far its members' own radiants scatter about it
+    // (degrees), in place of ListedRadiantSpread. It takes meteors as a listed point radiant
+    // would, on every date; its number is the one a verdict gives.
+    struct UnlistedRadiant {
+        Eigen::Vector3d Direction;
+        double Rate = 0.0;
+        double Spread = ListedRadiantSpread;
+        std::size_t Number = 0;
+    };
+    void SetUnlistedRadiants(std::vector<UnlistedRadiant> radiants) {
+        m_unlisted = std::move(radiants);
+    }
+
 private:
     struct Candidate {
         const Shower* Source = nullptr;
@@ -80,6 +104,7 @@ private:
     const ShowerTable& m_showers;
     AssociationSettings m_settings;
     std::map<std::tuple<int, int, int>, std::vector<Candidate>> m_known;
+    std::vector<UnlistedRadiant> m_unlisted;
 };
 
 }  // namespace trailvane

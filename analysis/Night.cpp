@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/NightGeometry.h"
+#include "analysis/RadiantSearch.h"
 #include "base/Texts.h"
 
 namespace trailvane {
@@ -21,6 +23,96 @@ Eigen::Vector3d UnitVector(SkyPoint sky) {
 
 // Within this angle of the chart plane's horizon the trails look parallel on the chart.
 constexpr double HorizonMargin = 1.0;  // degrees
+// An unlisted radiant is measured from the night itself: its members scatter about it as the
+// search lets them (a degree), and it is as uncertain as its error says.
+constexpr double UnlistedMemberSpread = 1.0;  // degrees
+// A listed shower names a radiant found within this many times its one-sigma error, plus the
+// shower's own size: three standard deviations, as far as a radiant plotted by hand may stray.
+constexpr double NamingSigmas = 3.0;
+
+// Degrees the radiant stands above the chart plane's horizon, 90° from its centre.
+double Height(const RadiantSolution& radiant, const Eigen::Vector3d& centre) {
+    return std::asin(std::clamp(radiant.Direction.dot(centre), -1.0, 1.0)) / ERFA_DD2R;
+}
+
+// Why the strongest radiant is not the night's, or empty when it is.
+std::string StrongestProblem(const RadiantSolution& radiant, std::size_t trails,
+                             const ChartCalibration& calibration) {
+    const double height = Height(radiant, UnitVector(calibration.Centre));
+    // Where most trails do not meet says nothing: that they do not converge is the answer.
+    const bool most = 2 * static_cast<std::size_t>(radiant.Used) >= trails;
+    if (!radiant.Significant && !most && height <= HorizonMargin) {
+        return texts::NotDistinctWhy(radiant.P);
+    }
+    if (height < -HorizonMargin) {
+        return std::string(texts::ConvergeAhead);
+    }
+    if (height <= HorizonMargin) {
+        return std::string(texts::TrailsParallel);
+    }
+    return {};
+}
+
+// Names each radiant that stands out after the nearest active shower within reach, each shower
+// naming one radiant, the strongest first.
+void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const MeteorRecord> records,
+                  const ShowerTable& showers, const ChartCalibration& calibration,
+                  const ChartSize& size, const std::optional<DriftDate>& reference) {
+    std::vector<ShowerMark> marks = ActiveShowerMarks(records, showers, calibration, size);
+    if (reference) {
+        for (ShowerMark& mark : marks) {
+            mark.Radiant =
+                RadiantOnDate(*mark.Source, reference->Year, reference->Month, reference->Day);
+        }
+    }
+    std::vector<const Shower*> taken;
+    for (FoundRadiant& radiant : radiants) {
+        if (!radiant.Solution.Significant) {
+            continue;
+        }
+        double nearest = 0.0;
+        for (const ShowerMark& mark : marks) {
+            if (std::find(taken.begin(), taken.end(), mark.Source) != taken.end()) {
+                continue;
+            }
+            const double distance = SkySeparation(mark.Radiant, radiant.Solution.Sky);
+            const double reach = NamingSigmas * radiant.Solution.Error.Major + ListedRadiantSpread +
+                                 mark.Source->Extent;
+            if (distance <= reach && (radiant.Match == nullptr || distance < nearest)) {
+                radiant.Match = mark.Source;
+                nearest = distance;
+            }
+        }
+        if (radiant.Match != nullptr) {
+            taken.push_back(radiant.Match);
+        }
+    }
+}
+
+// The radiants that stand out and no listed shower names, each weighing SporadicRate times its
+// members over the sporadic meteors the radiants leave, its spread that of its members and its
+// error.
+std::vector<ShowerAssociator::UnlistedRadiant> UnlistedRadiants(
+    const std::vector<FoundRadiant>& radiants, std::size_t trails) {
+    double members = 0.0;
+    for (const FoundRadiant& radiant : radiants) {
+        if (radiant.Solution.Significant) {
+            members += radiant.Solution.Fraction * static_cast<double>(trails);
+        }
+    }
+    const double sporadic = std::max(static_cast<double>(trails) - members, 1.0);
+    std::vector<ShowerAssociator::UnlistedRadiant> unlisted;
+    for (std::size_t k = 0; k < radiants.size(); ++k) {
+        const RadiantSolution& solution = radiants[k].Solution;
+        if (solution.Significant && radiants[k].Match == nullptr) {
+            unlisted.push_back(
+                {solution.Direction,
+                 SporadicRate * solution.Fraction * static_cast<double>(trails) / sporadic,
+                 std::hypot(UnlistedMemberSpread, solution.Error.Major), k});
+        }
+    }
+    return unlisted;
+}
 
 }  // namespace
 
@@ -49,7 +141,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const AnalysisSettings& settings) {
     NightAnalysis night;
     std::vector<SkyTrail> trails;
-    ShowerAssociator associator(showers, {settings.Rule, settings.EndError, settings.SiteLatitude});
+    std::vector<MeteorRecord> analysed;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const MeteorRecord& record = records[i];
         if (window && !InDayRange({record.Day, record.Month}, window->From, window->To)) {
@@ -60,37 +152,66 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
             continue;
         }
         trails.push_back(trailOf(i));
-        const ShowerVerdict association = associator.Associate(trails.back(), record);
-        night.Meteors.push_back({static_cast<int>(i) + 1, record, association.Match,
-                                 association.Miss, association.P, trails.back()});
+        analysed.push_back(record);
+        MeteorVerdict& meteor = night.Meteors.emplace_back();
+        meteor.Slot = static_cast<int>(i) + 1;
+        meteor.Record = record;
+        meteor.Trail = trails.back();
+    }
+    // The trails the radiants are found from: with a drift, each turned to the reference date.
+    std::vector<SkyTrail> turned = trails;
+    if (settings.Drift) {
+        night.Reference = DriftReference(*settings.Drift, analysed);
+        if (night.Reference) {
+            turned =
+                TurnForDrift(trails, analysed, *settings.Drift, *night.Reference, settings.EndError)
+                    .Trails;
+        }
+    }
+    if (settings.Map) {
+        night.Map = MakeRadiantMap(turned, calibration, size, settings.EndError);
     }
     RadiantSettings radiantSettings;
     radiantSettings.EndError = settings.EndError;
-    RadiantOutcome outcome = SolveRadiant(trails, radiantSettings);
-    if (!outcome.Radiant) {
-        night.Problem = std::move(outcome.Problem);
-        return night;
+    RadiantSearch search = FindRadiants(turned, radiantSettings);
+    if (search.Radiants.empty()) {
+        night.Problem = std::move(search.Problem);
+    } else {
+        night.Problem = StrongestProblem(search.Radiants.front(), trails.size(), calibration);
     }
-    const double height =
-        std::asin(
-            std::clamp(outcome.Radiant->Direction.dot(UnitVector(calibration.Centre)), -1.0, 1.0)) /
-        ERFA_DD2R;
-    // Where most trails do not meet says nothing: that they do not converge is the answer.
-    const bool most = 2 * outcome.Radiant->Used >= static_cast<int>(trails.size());
-    if (!outcome.Radiant->Significant && !most && height <= HorizonMargin) {
-        night.Problem = texts::NotDistinctWhy(outcome.Radiant->P);
-        return night;
+    const Eigen::Vector3d centre = UnitVector(calibration.Centre);
+    for (std::size_t k = 0; k < search.Radiants.size(); ++k) {
+        RadiantSolution& solution = search.Radiants[k];
+        // The strongest is the night's radiant unless it has a problem; the others must at least
+        // lie where the chart can show them.
+        if (k == 0 ? !night.Problem.empty() : Height(solution, centre) <= HorizonMargin) {
+            continue;
+        }
+        const ChartPoint pixel = SkyToPixel(calibration, size, solution.Sky).value();
+        if (k == 0) {
+            night.Radiant = solution;
+            night.RadiantPixel = pixel;
+        }
+        night.Radiants.push_back({std::move(solution), pixel, nullptr});
     }
-    if (height < -HorizonMargin) {
-        night.Problem = texts::ConvergeAhead;
-        return night;
+    NameRadiants(night.Radiants, analysed, showers, calibration, size, night.Reference);
+
+    ShowerAssociator associator(showers, {settings.Rule, settings.EndError, settings.SiteLatitude});
+    associator.SetUnlistedRadiants(UnlistedRadiants(night.Radiants, trails.size()));
+    for (std::size_t i = 0; i < night.Meteors.size(); ++i) {
+        MeteorVerdict& meteor = night.Meteors[i];
+        const ShowerVerdict association =
+            associator.Associate(meteor.Trail, meteor.Record, turned[i]);
+        meteor.Match = association.Match;
+        meteor.Miss = association.Miss;
+        meteor.P = association.P;
+        meteor.Radiant = association.Unlisted;
+        for (std::size_t k = 0; k < night.Radiants.size() && meteor.Match != nullptr; ++k) {
+            if (night.Radiants[k].Match == meteor.Match) {
+                meteor.Radiant = k;
+            }
+        }
     }
-    if (height <= HorizonMargin) {
-        night.Problem = texts::TrailsParallel;
-        return night;
-    }
-    night.RadiantPixel = SkyToPixel(calibration, size, outcome.Radiant->Sky).value();
-    night.Radiant = std::move(outcome.Radiant);
     return night;
 }
 

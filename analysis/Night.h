@@ -10,6 +10,8 @@
 
 #include "analysis/Association.h"
 #include "analysis/Calibration.h"
+#include "analysis/Drift.h"
+#include "analysis/RadiantMap.h"
 #include "analysis/RadiantSolver.h"
 #include "analysis/Showers.h"
 #include "model/MeteorRecord.h"
@@ -28,33 +30,61 @@ struct AnalysisSettings {
     double EndError = 1.0;  // degrees, each plotted end; see RadiantSettings
     AssociationRule Rule = AssociationRule::Likelihood;
     std::optional<double> SiteLatitude;  // degrees north
+    bool Map = false;  // also the map of the trails traced back (NightAnalysis::Map)
+    // Turns every trail for a drifting radiant to the reference date before the map, the
+    // radiants and the unlisted radiants' association; the listed showers already move.
+    std::optional<RadiantDrift> Drift;
 };
 
 // One meteor of the night and the shower it belongs to.
 struct MeteorVerdict {
     int Slot = 0;  // counted from 1, as in the data file
     MeteorRecord Record;
-    const Shower* Match = nullptr;  // null for a sporadic meteor
-    double Miss = 0.0;              // degrees; meaningful only with a match
-    double P = 1.0;                 // the probability of the verdict
-    SkyTrail Trail;                 // the trail on the sky through the calibration
+    const Shower* Match = nullptr;  // null for a sporadic meteor and one of an unlisted radiant
+    // The radiant of NightAnalysis::Radiants it is given (index), whether a listed shower names it
+    // or not; empty for a sporadic meteor and one of a listed shower not found as a radiant.
+    std::optional<std::size_t> Radiant;
+    double Miss = 0.0;  // degrees; meaningful only with a match or a radiant
+    double P = 1.0;     // the probability of the verdict
+    SkyTrail Trail;     // the trail on the sky through the calibration
+};
+
+// One of the radiants of a night, named when it is a listed shower's.
+struct FoundRadiant {
+    RadiantSolution Solution;
+    ChartPoint Pixel;
+    // The active shower whose radiant on the middle date of the trails (with a drift, the
+    // reference date) lies within three times the radiant's one-sigma error plus the shower's own
+    // size (ListedRadiantSpread and its extent), the nearest; null for a radiant not on the list.
+    const Shower* Match = nullptr;
 };
 
 // The radiant of a night's trails, or why there is none, and the shower of each meteor.
 struct NightAnalysis {
+    // The strongest radiant, whether it stands out (Significant) or not; the only one the window
+    // draws so far.
     std::optional<RadiantSolution> Radiant;
     std::string Problem;                 // why there is no radiant (Russian); empty with one
     ChartPoint RadiantPixel;             // meaningful with a radiant
     int ZeroLength = 0;                  // selected trails left out because their ends coincide
     std::vector<MeteorVerdict> Meteors;  // the selected trails of non-zero length, in file order
+    // Every radiant that stands out, strongest first, then the strongest peak that does not when
+    // one remains (FindRadiants); only those above the chart's horizon. With a Radiant, the first
+    // is it.
+    std::vector<FoundRadiant> Radiants;
+    RadiantMap Map;  // with AnalysisSettings::Map, else empty
+    // With a drift, the date the radiants and the map stand on.
+    std::optional<DriftDate> Reference;
 };
 
 // A record's trail on the sky through the calibration.
 SkyTrail TrailOnSky(const MeteorRecord& record, const ChartCalibration& calibration,
                     const ChartSize& size);
 
-// Solves the radiant of the records inside the window (all of them without one) and associates
-// each with the showers. No radiant, with the reason, when fewer than two usable trails remain,
+// Finds the radiants of the records inside the window (all of them without one), names them after
+// the listed showers, and associates each record with the showers and the unlisted radiants by
+// the same rule: an unlisted radiant weighs SporadicRate times its members over the sporadic
+// meteors left. No radiant, with the reason, when fewer than two usable trails remain,
 // when they lie on one line, when they are parallel on the chart (the radiant 90° from its
 // centre), or when they converge ahead of their ends instead of behind their starts; the meteors
 // are given their showers all the same.

@@ -36,9 +36,16 @@ std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows) {
     return counts;
 }
 
+std::string UnlistedRadiantCode(int number) {
+    return "R" + std::to_string(number);
+}
+
 std::string ShowerCodeText(const MeteorRow& row, bool calibrated) {
     if (!calibrated) {
         return {};
+    }
+    if (row.UnlistedRadiant) {
+        return UnlistedRadiantCode(*row.UnlistedRadiant);
     }
     return row.Match ? row.Match->Code : std::string(SporadicCode);
 }
@@ -53,6 +60,9 @@ std::vector<MeteorRow> MeteorRows(const NightAnalysis& night, bool calibrated) {
         row.Record = meteor.Record;
         row.Match = meteor.Match;
         if (meteor.Match != nullptr) {
+            row.Miss = meteor.Miss;
+        } else if (meteor.Radiant) {
+            row.UnlistedRadiant = static_cast<int>(*meteor.Radiant) + 1;
             row.Miss = meteor.Miss;
         }
         if (calibrated) {

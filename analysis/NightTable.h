@@ -23,6 +23,9 @@ struct MeteorRow {
     std::optional<double> P;       // the probability of its shower; empty without a calibration
     std::optional<double> Length;  // degrees on the sky; empty without a calibration
     bool Member = false;  // a radiant that stands out rests on it (its probability >= one half)
+    // The number (from 1, strongest first, as in NightAnalysis::Radiants) of the unlisted radiant
+    // it is given; empty otherwise.
+    std::optional<int> UnlistedRadiant;
 };
 
 // How many meteors of the table belong to one shower.
@@ -38,8 +41,11 @@ std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows);
 // How the tables and pictures name a sporadic meteor beside the showers' IMO codes.
 inline constexpr std::string_view SporadicCode = "SPO";
 
-// The shower column of a row: the shower's code, SporadicCode for a sporadic meteor, empty when the
-// chart has no calibration and no shower can be told.
+// The code of an unlisted radiant in the shower column: "R" and its number, "R2".
+std::string UnlistedRadiantCode(int number);
+
+// The shower column of a row: the shower's code, the unlisted radiant's code, SporadicCode for a
+// sporadic meteor, empty when the chart has no calibration and no shower can be told.
 std::string ShowerCodeText(const MeteorRow& row, bool calibrated);
 
 // The meteors of a night analysis as rows, for the page, its CSV and the command line.

@@ -36,6 +36,8 @@ struct RadiantSettings {
     // Resampled nights that measure the radiant's error.
     int BootstrapNights = 200;
     unsigned Seed = 20251214;
+    // Radiants a search for several reports at most (FindRadiants); SolveRadiant looks for one.
+    int MaxRadiants = 6;
 };
 
 inline constexpr double SignificanceLevel = 0.01;

@@ -201,6 +201,17 @@ std::string PlotErrorOutOfRange(std::string_view text) {
            " параметра --plot-error: нужно число градусов больше 0 и не больше 20.";
 }
 
+std::string DriftNotUnderstood(std::string_view text) {
+    return "Дрейф " + Quoted(text) +
+           " параметра --drift: нужно смещение радианта за сутки ПВ,СКЛ в градусах или код "
+           "потока из списка (например PER).";
+}
+
+std::string MapNotPng(std::string_view text) {
+    return "Карта радиантов " + Quoted(text) +
+           " параметра --map записывается рисунком PNG: имя должно оканчиваться на .png.";
+}
+
 std::string UnknownFormat(std::string_view format) {
     return "Неизвестный формат " + Quoted(format) + ": допустимы text, csv и json.";
 }
@@ -247,6 +258,19 @@ std::string NotDistinctWhy(double p) {
 
 std::string Significance(double p) {
     return "Вероятность такого схождения при случайных направлениях " + Chance(p) + ".";
+}
+
+std::string ReportRadiantLine(int number, std::string_view name, std::string_view ra,
+                              std::string_view dec, std::string_view error, int support,
+                              std::string_view chance, bool significant) {
+    return std::to_string(number) + ". " + std::string(name) + ": прямое восхождение " +
+           std::string(ra) + "°, склонение " + std::string(dec) + "°, погрешность (1σ) " +
+           std::string(error) + "°, по " + std::to_string(support) + " следам, " +
+           std::string(chance) + (significant ? "." : "; не выделяется.") + "\n";
+}
+
+std::string ReportReference(std::string_view date) {
+    return "Следы повёрнуты с учётом дрейфа радианта на " + std::string(date) + ".\n";
 }
 
 std::string ReportZeroLength(int count) {

@@ -245,7 +245,8 @@ std::string ChartMargin(std::string_view ra, std::string_view dec, std::string_v
 inline constexpr std::string_view RadiantUsage =
     "Использование: trailvane-radiant ДАННЫЕ.tvd --chart КАРТА.bmp (--calibration ФАЙЛ | "
     "--centre ПВ,СКЛ --scale F [--rotation ГРАД]) [--from Д.М --to Д.М] [--site ШИР[,ДОЛ]] "
-    "[--rule likelihood|imo] [--plot-error ГРАД] [--format text|csv|json]";
+    "[--rule likelihood|imo] [--plot-error ГРАД] [--drift ПВ,СКЛ|КОД [--reference Д.М]] "
+    "[--map РИСУНОК.png] [--format text|csv|json]";
 std::string OptionNotNumber(std::string_view option, std::string_view text);
 std::string OptionNotDayMonth(std::string_view option, std::string_view text);
 std::string ExtraArgument(std::string_view argument);
@@ -269,6 +270,12 @@ std::string UnknownFormat(std::string_view format);
 std::string UnknownRule(std::string_view rule);
 std::string SiteOutOfRange(std::string_view text);
 std::string PlotErrorOutOfRange(std::string_view text);
+// A --drift value that is neither two numbers nor the code of a listed shower.
+std::string DriftNotUnderstood(std::string_view text);
+inline constexpr std::string_view ReferenceWithoutDrift =
+    "Параметр --reference указывается вместе с --drift.";
+// A --map name that does not end in .png.
+std::string MapNotPng(std::string_view text);
 // A file whose first line does not mark a Trailvane data file.
 std::string NotADataFile(std::string_view file);
 
@@ -279,8 +286,20 @@ std::string ReportRadiant(std::string_view ra, std::string_view dec, std::string
 std::string ReportError(std::string_view major, std::string_view minor, std::string_view angle);
 std::string ReportUsed(int used, std::size_t total);
 std::string ReportZeroLength(int count);
+// The date a drift brings the radiants to, already written as ДД.ММ.ГГГГ.
+std::string ReportReference(std::string_view date);
 // The blank line and the head of the table of meteors.
 inline constexpr std::string_view ReportTableHead = "\nСлот  Дата        Поток  Промах     p\n";
+// The blank line and the head of the list of the night's radiants.
+inline constexpr std::string_view ReportRadiantsHead = "\nРадианты, сильнейший первым:\n";
+// What a radiant that no listed shower names may be.
+inline constexpr std::string_view UnknownRadiant = "неизвестный радиант";
+// One radiant of the list, with its line end: its number, its name (a shower's code and Russian
+// name, or UnknownRadiant), numbers already written with a decimal comma, `dec` with its sign;
+// `chance` as Chance writes it.
+std::string ReportRadiantLine(int number, std::string_view name, std::string_view ra,
+                              std::string_view dec, std::string_view error, int support,
+                              std::string_view chance, bool significant);
 
 // --- Command line trailvane-chart --------------------------------------------------------------
 

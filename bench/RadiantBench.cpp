@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Solving the radiant of 1024 trails and associating each with the showers, as the window will
 // at every slider step, next to the least the solver must do: one pass over the trails building
-// the 3 x 3 sum of normal outer products.
+// the 3 x 3 sum of normal outer products. The radiant map of the same trails over the chart and
+// its surroundings, alone and with the search's peaks and fits (no significance, no error), next
+// to the viewer's own redraw for a slider step.
 
 #include <cmath>
 #include <numbers>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "analysis/Night.h"
+#include "analysis/RadiantMap.h"
+#include "analysis/RadiantSearch.h"
 #include "bench/Bench.h"
 #include "bench/Fixtures.h"
 
@@ -69,6 +73,30 @@ void SolveAndAssociate(benchmark::State& state) {
     }
 }
 
+void Map(benchmark::State& state) {
+    const RadiantCase& c = Case();
+    for (auto _ : state) {
+        const RadiantMap map = MakeRadiantMap(c.Trails, c.Calibration, c.Size, 1.0);
+        benchmark::DoNotOptimize(map.Peak);
+    }
+}
+
+void MapAndPeaks(benchmark::State& state) {
+    const RadiantCase& c = Case();
+    RadiantSettings peaksOnly;
+    peaksOnly.NullNights = 0;
+    peaksOnly.BootstrapNights = 0;
+    for (auto _ : state) {
+        const RadiantMap map = MakeRadiantMap(c.Trails, c.Calibration, c.Size, 1.0);
+        const RadiantSearch search = FindRadiants(c.Trails, peaksOnly);
+        if (search.Radiants.empty()) {
+            state.SkipWithError("no peak in the 1024 trails");
+            break;
+        }
+        benchmark::DoNotOptimize(map.Peak);
+    }
+}
+
 void BuildSum(benchmark::State& state) {
     const RadiantCase& c = Case();
     for (auto _ : state) {
@@ -89,6 +117,12 @@ void RegisterRadiantBenchmarks() {
     Add("radiant_sum_once_1024", BuildSum);
     Compare("Radiant and showers, 1024 trails (AnalyseNight)", "radiant_solve_associate_1024",
             "radiant_sum_once_1024");
+    Add("radiant_map_1024", Map);
+    Add("radiant_map_peaks_1024", MapAndPeaks);
+    Compare("Radiant map, 1024 trails, 641x481 and around (MakeRadiantMap)", "radiant_map_1024",
+            "slider_change_641x481");
+    Compare("Radiant map and the search's peaks, 1024 trails, 641x481", "radiant_map_peaks_1024",
+            "slider_change_641x481");
 }
 
 }  // namespace trailvane::bench

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -29,6 +30,29 @@ CalendarDate Day(const std::string& option, const std::string& text) {
     return *date;
 }
 
+// A drift as degrees a day "RA,DEC", or a listed shower's code.
+RadiantDrift Drift(const std::string& text) {
+    RadiantDrift drift;
+    const ShowerTable& showers = BuiltInShowers();
+    const auto shower = std::find_if(showers.begin(), showers.end(),
+                                     [&](const Shower& s) { return s.Code == text; });
+    if (shower != showers.end()) {
+        drift.Source = &*shower;
+        return drift;
+    }
+    const auto comma = text.find(',');
+    const std::optional<double> ra =
+        comma == std::string::npos ? std::nullopt : ParseNumber(text.substr(0, comma));
+    const std::optional<double> dec =
+        comma == std::string::npos ? std::nullopt : ParseNumber(text.substr(comma + 1));
+    if (!ra || !dec) {
+        throw UsageError(texts::DriftNotUnderstood(text));
+    }
+    drift.Ra = *ra;
+    drift.Dec = *dec;
+    return drift;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -52,9 +76,10 @@ Options ParseOptions(std::span<const std::string> arguments) {
             dataFile = argument;
             continue;
         }
-        static const std::array<std::string, 11> Known{
-            "--chart", "--calibration", "--centre", "--scale", "--rotation",  "--from",
-            "--to",    "--format",      "--site",   "--rule",  "--plot-error"};
+        static const std::array<std::string, 14> Known{
+            "--chart",      "--calibration", "--centre",    "--scale", "--rotation",
+            "--from",       "--to",          "--format",    "--site",  "--rule",
+            "--plot-error", "--drift",       "--reference", "--map"};
         if (std::find(Known.begin(), Known.end(), argument) == Known.end()) {
             throw UsageError(texts::UnknownOption(argument));
         }
@@ -144,6 +169,27 @@ Options ParseOptions(std::span<const std::string> arguments) {
         if (!(options.Settings.EndError > 0.0 && options.Settings.EndError <= 20.0)) {
             throw UsageError(texts::PlotErrorOutOfRange(*plotError));
         }
+    }
+    const auto drift = take("--drift");
+    const auto reference = take("--reference");
+    if (reference && !drift) {
+        throw UsageError(std::string(texts::ReferenceWithoutDrift));
+    }
+    if (drift) {
+        options.Settings.Drift = Drift(*drift);
+        if (reference) {
+            options.Settings.Drift->Reference = Day("--reference", *reference);
+        }
+    }
+    if (const auto map = take("--map")) {
+        std::string extension = std::filesystem::path(*map).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".png") {
+            throw UsageError(texts::MapNotPng(*map));
+        }
+        options.MapFile = *map;
+        options.Settings.Map = true;
     }
     if (const auto format = take("--format")) {
         if (*format == "text") {

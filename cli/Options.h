@@ -22,7 +22,10 @@ struct Options {
     std::optional<ChartCalibration> TypedCalibration;  // from --centre, --scale, --rotation
     std::optional<DayWindow> Window;
     std::optional<ObservingSite> Site;  // from --site, before the calibration file's
-    AnalysisSettings Settings;          // --rule and --plot-error; the site is added on reading
+    // --rule, --plot-error, --drift with --reference; the site is added on reading, the map
+    // asked for with --map
+    AnalysisSettings Settings;
+    std::optional<std::filesystem::path> MapFile;  // --map: the chart with the map over it, PNG
     OutputFormat Format = OutputFormat::Text;
     bool Help = false;
 };
@@ -36,8 +39,9 @@ public:
 // The one-line synopsis, for --help and after a usage error.
 std::string Usage();
 
-// Reads the arguments after the program's name. Throws UsageError for an unknown option, a
-// missing or malformed value, a repeated option, or a missing or doubled calibration.
+// Reads the arguments after the program's name; a drift's shower code is looked up in the built-in
+// table. Throws UsageError for an unknown option, a missing or malformed value, a repeated option,
+// a missing or doubled calibration, or --reference without --drift.
 Options ParseOptions(std::span<const std::string> arguments);
 
 }  // namespace trailvane::cli

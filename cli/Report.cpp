@@ -60,8 +60,36 @@ std::string RadiantText(const NightAnalysis& night) {
            "\n";
 }
 
+// The night's radiants, strongest first, each with its name; empty without any.
+std::string RadiantsText(const NightAnalysis& night) {
+    if (night.Radiants.empty()) {
+        return {};
+    }
+    std::string out(texts::ReportRadiantsHead);
+    for (std::size_t k = 0; k < night.Radiants.size(); ++k) {
+        const FoundRadiant& found = night.Radiants[k];
+        const RadiantSolution& radiant = found.Solution;
+        const std::string name = found.Match
+                                     ? found.Match->Code + " (" + found.Match->RussianName + ")"
+                                     : UnlistedRadiantCode(static_cast<int>(k) + 1) + " (" +
+                                           std::string(texts::UnknownRadiant) + ")";
+        out +=
+            texts::ReportRadiantLine(static_cast<int>(k) + 1, name, DecimalText(radiant.Sky.Ra, 2),
+                                     SignedText(radiant.Sky.Dec, 2), DecimalText(radiant.Error.Major, 2),
+                                     radiant.Used, texts::Chance(radiant.P), radiant.Significant);
+    }
+    return out;
+}
+
 std::string Text(const NightAnalysis& night, std::span<const MeteorRow> rows) {
-    std::string out = RadiantText(night);
+    std::string out;
+    if (night.Reference) {
+        char date[48];
+        std::snprintf(date, sizeof date, "%02d.%02d.%04d", night.Reference->Day,
+                      night.Reference->Month, night.Reference->Year);
+        out += texts::ReportReference(date);
+    }
+    out += RadiantText(night) + RadiantsText(night);
     if (night.ZeroLength > 0) {
         out += texts::ReportZeroLength(night.ZeroLength);
     }
@@ -76,37 +104,56 @@ std::string Text(const NightAnalysis& night, std::span<const MeteorRow> rows) {
     return out;
 }
 
+// A radiant's place, error, support and chance as the members of a JSON object, without braces.
+std::string JsonRadiantFields(const RadiantSolution& radiant, ChartPoint pixel) {
+    return "\"ra\": " + FormatNumber(radiant.Sky.Ra, 4) +
+           ", \"dec\": " + FormatNumber(radiant.Sky.Dec, 4) +
+           ", \"x\": " + FormatNumber(pixel.X, 1) + ", \"y\": " + FormatNumber(pixel.Y, 1) +
+           ", \"error\": " + FormatNumber(radiant.Error.Major, 4) +
+           ", \"ellipse\": {\"major\": " + FormatNumber(radiant.Error.Major, 4) +
+           ", \"minor\": " + FormatNumber(radiant.Error.Minor, 4) +
+           ", \"angle\": " + FormatNumber(radiant.Error.Angle, 1) + "}" +
+           ", \"support\": " + std::to_string(radiant.Used) +
+           ", \"p\": " + FormatNumber(radiant.P, 4) +
+           ", \"significant\": " + (radiant.Significant ? "true" : "false");
+}
+
 std::string Json(const NightAnalysis& night, std::span<const MeteorRow> rows) {
     std::string out = "{\n  \"radiant\": ";
-    if (night.Radiant) {
-        const RadiantSolution& radiant = *night.Radiant;
-        out += "{\"ra\": " + FormatNumber(radiant.Sky.Ra, 4);
-        out += ", \"dec\": " + FormatNumber(radiant.Sky.Dec, 4);
-        out += ", \"x\": " + FormatNumber(night.RadiantPixel.X, 1);
-        out += ", \"y\": " + FormatNumber(night.RadiantPixel.Y, 1);
-        out += ", \"error\": " + FormatNumber(radiant.Error.Major, 4);
-        out += ", \"ellipse\": {\"major\": " + FormatNumber(radiant.Error.Major, 4) +
-               ", \"minor\": " + FormatNumber(radiant.Error.Minor, 4) +
-               ", \"angle\": " + FormatNumber(radiant.Error.Angle, 1) + "}";
-        out += ", \"support\": " + std::to_string(radiant.Used);
-        out += ", \"p\": " + FormatNumber(radiant.P, 4);
-        out +=
-            std::string(", \"significant\": ") + (radiant.Significant ? "true" : "false") + "},\n";
+    if (night.Radiant && night.Radiant->Significant) {
+        out += "{" + JsonRadiantFields(*night.Radiant, night.RadiantPixel) + "},\n";
     } else {
-        out += "null,\n  \"problem\": \"" + JsonEscaped(night.Problem) + "\",\n";
+        const std::string problem =
+            night.Radiant ? texts::NotDistinctWhy(night.Radiant->P) : night.Problem;
+        out += "null,\n  \"problem\": \"" + JsonEscaped(problem) + "\",\n";
     }
+    out += "  \"radiants\": [";
+    for (std::size_t k = 0; k < night.Radiants.size(); ++k) {
+        const FoundRadiant& found = night.Radiants[k];
+        out += k == 0 ? "\n" : ",\n";
+        out += "    {" + JsonRadiantFields(found.Solution, found.Pixel) + ", \"shower\": " +
+               (found.Match ? "\"" + found.Match->Code + "\"" : std::string("null")) + "}";
+    }
+    out += night.Radiants.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"reference\": ";
+    out += night.Reference ? "{\"day\": " + std::to_string(night.Reference->Day) +
+                                 ", \"month\": " + std::to_string(night.Reference->Month) +
+                                 ", \"year\": " + std::to_string(night.Reference->Year) + "},\n"
+                           : std::string("null,\n");
     out += "  \"used\": " + std::to_string(night.Radiant ? night.Radiant->Used : 0) + ",\n";
     out += "  \"zero_length\": " + std::to_string(night.ZeroLength) + ",\n";
     out += "  \"meteors\": [";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const MeteorRow& row = rows[i];
+        const std::optional<std::size_t> radiant = night.Meteors[i].Radiant;
         out += i == 0 ? "\n" : ",\n";
         out += "    {\"slot\": " + std::to_string(row.Slot) +
                ", \"day\": " + std::to_string(row.Record.Day) +
                ", \"month\": " + std::to_string(row.Record.Month) +
                ", \"year\": " + std::to_string(row.Record.Year) + ", \"shower\": \"" +
                ShowerCodeText(row, true) +
-               "\", \"miss\": " + (row.Miss ? FormatNumber(*row.Miss, 3) : std::string("null")) +
+               "\", \"radiant\": " + (radiant ? std::to_string(*radiant + 1) : "null") +
+               ", \"miss\": " + (row.Miss ? FormatNumber(*row.Miss, 3) : std::string("null")) +
                ", \"p\": " + (row.P ? FormatNumber(*row.P, 3) : std::string("null")) + "}";
     }
     out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";

@@ -13,6 +13,7 @@
 #include "base/Texts.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
+#include "mapimage/MapPicture.h"
 #include "model/DataFile.h"
 
 namespace {
@@ -59,6 +60,9 @@ int Run(const std::vector<std::string>& arguments) {
         }
         const trailvane::NightAnalysis night = trailvane::AnalyseNight(
             records, calibration, size, options.Window, trailvane::BuiltInShowers(), settings);
+        if (options.MapFile) {
+            trailvane::WriteChartWithMap(options.Chart, night.Map, *options.MapFile);
+        }
         const std::string report = trailvane::cli::FormatReport(night, options.Format);
         std::fwrite(report.data(), 1, report.size(), stdout);
         const bool written = std::fflush(stdout) == 0;

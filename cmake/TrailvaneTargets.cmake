@@ -43,15 +43,24 @@ function(trailvane_qt_library folder)
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
 endfunction()
 
-# trailvane_qt_gui_library(<folder> <sources>...): the library trailvane_qt_<folder>, built over Qt's
-# pictures, painting and PDF writer only, for programs that draw without a window.
+# trailvane_qt_gui_library(<folder> <sources>...): the library trailvane_qt_<folder>, built over
+# Qt's picture module alone (Qt6::Gui, no widgets), so that a command line program may link it to
+# read and write pictures.
 function(trailvane_qt_gui_library folder)
     set(target trailvane_qt_${folder})
     add_library(${target} STATIC ${ARGN})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC Qt6::Gui)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
     trailvane_warnings(${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_GUI_LIBRARIES ${target})
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+endfunction()
+
+# trailvane_command_line(<target>): a command line program. It may link core libraries and the
+# picture libraries above, never widgets (checked by trailvane_check_layers).
+function(trailvane_command_line target)
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_COMMAND_LINES ${target})
 endfunction()
 
 # trailvane_core_dependency(<target>...): libraries from outside that are free of Qt (ERFA, Eigen)
@@ -60,21 +69,38 @@ function(trailvane_core_dependency)
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_CORE_DEPENDENCIES ${ARGN})
 endfunction()
 
+# Stops the configuration when a target links what its layer forbids.
+function(trailvane_check_target target allowed why)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links)
+        return()
+    endif()
+    foreach(link IN LISTS links)
+        if(NOT link IN_LIST allowed)
+            message(FATAL_ERROR "${target} ${why}, not ${link}")
+        endif()
+    endforeach()
+endfunction()
+
 # Stops the configuration when a Qt-free library links anything but another Qt-free library or a
-# declared Qt-free dependency.
+# declared Qt-free dependency, when a picture library links more of Qt than Qt6::Gui, or when a
+# command line program links more than these.
 function(trailvane_check_layers)
     get_property(core GLOBAL PROPERTY TRAILVANE_CORE_LIBRARIES)
     get_property(dependencies GLOBAL PROPERTY TRAILVANE_CORE_DEPENDENCIES)
+    get_property(pictures GLOBAL PROPERTY TRAILVANE_GUI_LIBRARIES)
+    get_property(programs GLOBAL PROPERTY TRAILVANE_COMMAND_LINES)
+    set(free ${core} ${dependencies})
     foreach(library IN LISTS core)
-        get_target_property(links ${library} LINK_LIBRARIES)
-        if(NOT links)
-            continue()
-        endif()
-        foreach(link IN LISTS links)
-            if(NOT link IN_LIST core AND NOT link IN_LIST dependencies)
-                message(FATAL_ERROR
-                    "${library} is free of Qt and may link only such libraries, not ${link}")
-            endif()
-        endforeach()
+        trailvane_check_target(${library} "${free}"
+                               "is free of Qt and may link only such libraries")
+    endforeach()
+    foreach(library IN LISTS pictures)
+        trailvane_check_target(${library} "${free};Qt6::Gui"
+                               "may link only Qt-free libraries and Qt6::Gui")
+    endforeach()
+    foreach(program IN LISTS programs)
+        trailvane_check_target(${program} "${free};${pictures}"
+                               "is a command line program and may link only Qt-free and picture libraries")
     endforeach()
 endfunction()

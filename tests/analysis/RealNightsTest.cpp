@@ -171,6 +171,39 @@ TEST(RealNights, OrionidsAThirdOfTheNight) {
     EXPECT_GE(plotted.Recall, 0.5);
 }
 
+TEST(RealNights, TheMajorShowerIsTheStrongestRadiantAndNamed) {
+    struct Case {
+        const char* Night;
+        const char* Major;
+        unsigned Seed;  // 0: as recorded, otherwise hand plotted with this seed
+    };
+    const std::vector<Case> cases{
+        {"real-gmn-perseids-2021", "PER", 0},
+        {"real-gmn-perseids-2021", "PER", 1},
+        {"real-gmn-orionids-2022", "ORI", 0},
+        {"real-gmn-orionids-2022", "ORI", 1},
+    };
+    for (const Case& c : cases) {
+        const RealNight real = Load(c.Night);
+        const std::vector<MeteorRecord> records =
+            c.Seed == 0 ? real.Records : HandPlotted(real.Records, c.Seed);
+        const NightAnalysis night =
+            AnalyseNight(records, real.Calibration, real.Size, std::nullopt, BuiltInShowers());
+        const std::string name = std::string(c.Night) + " seed " + std::to_string(c.Seed);
+        ASSERT_FALSE(night.Radiants.empty()) << name;
+        const FoundRadiant& strongest = night.Radiants.front();
+        EXPECT_TRUE(strongest.Solution.Significant) << name;
+        ASSERT_NE(strongest.Match, nullptr) << name;
+        EXPECT_EQ(strongest.Match->Code, c.Major) << name;
+        std::string found;
+        for (const FoundRadiant& radiant : night.Radiants) {
+            found += (radiant.Match ? radiant.Match->Code : std::string("?")) +
+                     (radiant.Solution.Significant ? "* " : " ");
+        }
+        RecordProperty(name, found);
+    }
+}
+
 TEST(RealNights, NoRadiantWithoutAShower) {
     const RealNight real = Load("real-gmn-march-2022");
     for (const unsigned seed : {0U, 1U, 2U}) {
@@ -179,6 +212,11 @@ TEST(RealNights, NoRadiantWithoutAShower) {
         const Figures figures = Measure(real, records, "none");
         Record("seed_" + std::to_string(seed), figures);
         EXPECT_FALSE(figures.Significant) << "seed " << seed;
+        const NightAnalysis night =
+            AnalyseNight(records, real.Calibration, real.Size, std::nullopt, BuiltInShowers());
+        for (const FoundRadiant& radiant : night.Radiants) {
+            EXPECT_FALSE(radiant.Solution.Significant) << "seed " << seed;
+        }
     }
 }
 

@@ -75,6 +75,14 @@ with tempfile.TemporaryDirectory() as folder:
         ("one usable trail", [str(one_trail), "--chart", chart, *typed], 1,
          "хотя бы два следа"),
         ("parallel trails", [str(parallel), "--chart", chart, *typed], 1, "параллельны"),
+        ("drift neither rates nor a shower", [data, "--chart", chart, *typed, "--drift", "XYZ"], 2,
+         "«XYZ» параметра --drift"),
+        ("reference without drift", [data, "--chart", chart, *typed, "--reference", "12.8"], 2,
+         "--reference указывается вместе с --drift"),
+        ("map not a PNG", [data, "--chart", chart, *typed, "--map", str(folder / "map.bmp")], 2,
+         "должно оканчиваться на .png"),
+        ("drift of a shower", [data, "--chart", chart, *typed, "--drift", "PER", "--reference",
+                               "12.8"], 0, "", "дрейфа радианта на 12.08.2025"),
         ("text", [data, "--chart", chart, "--calibration", str(calibration), "--from", "11.8",
                   "--to", "13.8"], 0, "", "Радиант: прямое восхождение"),
     ]
@@ -98,11 +106,30 @@ with tempfile.TemporaryDirectory() as folder:
             failures.append(f"json: {len(per)} Perseids")
         if any(m["miss"] is not None for m in report["meteors"] if m["shower"] == "SPO"):
             failures.append("json: a sporadic meteor with a miss")
+        # The radiants, strongest first: the first is the radiant, named after the Perseids, and
+        # the Perseids' meteors point at it.
+        radiants = report["radiants"]
+        first = radiants[0] if radiants else {}
+        if first.get("shower") != "PER" or first.get("ra") != radiant["ra"] or \
+                not first.get("significant") or \
+                any(set(r) != set(first) for r in radiants):
+            failures.append(f"json: radiants {radiants}")
+        if any(m["radiant"] != 1 for m in per):
+            failures.append("json: a Perseid not given the first radiant")
         if {(m["day"], m["month"], m["year"]) for m in report["meteors"]} - \
                 {(11, 8, 2025), (12, 8, 2025), (13, 8, 2025)}:
             failures.append("json: a meteor outside 11-13 August")
     except (ValueError, KeyError, TypeError) as error:
         failures.append(f"json does not parse as described: {error!r}\n{result.stdout[:500]}")
+
+    # The map over the chart: a PNG picture, written whole, beside the report.
+    picture = folder / "map.png"
+    expect("map", [data, "--chart", chart, *typed, "--from", "11.8", "--to", "13.8", "--map",
+                   str(picture)], 0, "", "Радиант: прямое восхождение")
+    if not picture.is_file() or picture.read_bytes()[:8] != b"\x89PNG\r\n\x1a\n":
+        failures.append("map: no PNG picture written")
+    expect("map into a missing folder", [data, "--chart", chart, *typed, "--map",
+                                         str(folder / "none" / "map.png")], 1, "map.png")
 
     # CSV: a header, then one line a meteor; a range across the new year selects nothing here.
     result = expect("csv", [data, "--chart", chart, *typed, "--format", "csv"], 0)

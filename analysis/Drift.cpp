@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/Drift.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <Eigen/Geometry>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/SolverTerms.h"
+
+namespace trailvane {
+
+namespace {
+
+using solver::Degree;
+
+// Passes of finding the radiant and turning the trails for it, with a drift given by rates.
+constexpr int AnchorPasses = 3;
+
+// The modified Julian date of a calendar date; empty for a date that is not real.
+std::optional<double> ModifiedJulian(const DriftDate& date) {
+    double djm0 = 0.0;
+    double djm = 0.0;
+    if (eraCal2jd(date.Year, date.Month, date.Day, &djm0, &djm) != 0) {
+        return std::nullopt;
+    }
+    return djm;
+}
+
+std::optional<double> ModifiedJulian(const MeteorRecord& record) {
+    return ModifiedJulian(DriftDate{record.Year, record.Month, record.Day});
+}
+
+Eigen::Vector3d UnitVector(SkyPoint sky) {
+    double c[3];
+    eraS2c(sky.Ra * Degree, sky.Dec * Degree, c);
+    return {c[0], c[1], c[2]};
+}
+
+DriftDate DateOf(double modifiedJulian) {
+    DriftDate date;
+    double fraction = 0.0;
+    eraJd2cal(ERFA_DJM0, std::floor(modifiedJulian), &date.Year, &date.Month, &date.Day, &fraction);
+    return date;
+}
+
+}  // namespace
+
+std::optional<DriftDate> DriftReference(const RadiantDrift& drift,
+                                        std::span<const MeteorRecord> records) {
+    std::optional<double> first;
+    std::optional<double> last;
+    for (const MeteorRecord& record : records) {
+        if (const std::optional<double> day = ModifiedJulian(record)) {
+            first = first ? std::min(*first, *day) : *day;
+            last = last ? std::max(*last, *day) : *day;
+        }
+    }
+    if (!first) {
+        return std::nullopt;
+    }
+    const double middle = std::floor((*first + *last) / 2.0);
+    if (!drift.Reference) {
+        return DateOf(middle);
+    }
+    const int year = DateOf(middle).Year;
+    std::optional<DriftDate> nearest;
+    double best = 0.0;
+    for (const int candidate : {year - 1, year, year + 1}) {
+        const DriftDate date{candidate, drift.Reference->Month, drift.Reference->Day};
+        // 29 February stands only in leap years.
+        const std::optional<double> day = ModifiedJulian(date);
+        if (day && (!nearest || std::abs(*day - middle) < best)) {
+            nearest = date;
+            best = std::abs(*day - middle);
+        }
+    }
+    return nearest;
+}
+
+double DaysBetween(const DriftDate& from, const DriftDate& to) {
+    const std::optional<double> a = ModifiedJulian(from);
+    const std::optional<double> b = ModifiedJulian(to);
+    return a && b ? *b - *a : 0.0;
+}
+
+Eigen::Matrix3d Carrying(const Eigen::Vector3d& from, const Eigen::Vector3d& to) {
+    return Eigen::Quaterniond::FromTwoVectors(from, to).toRotationMatrix();
+}
+
+SkyPoint DriftingRadiant(const RadiantDrift& drift, SkyPoint onReference,
+                         const DriftDate& reference, const DriftDate& date) {
+    if (drift.Source != nullptr) {
+        return RadiantOnDate(*drift.Source, date.Year, date.Month, date.Day);
+    }
+    const double days = DaysBetween(reference, date);
+    return {onReference.Ra + drift.Ra * days,
+            std::clamp(onReference.Dec + drift.Dec * days, -90.0, 90.0)};
+}
+
+std::vector<SkyTrail> TurnedForDrift(std::span<const SkyTrail> trails,
+                                     std::span<const MeteorRecord> records,
+                                     const RadiantDrift& drift, SkyPoint onReference,
+                                     const DriftDate& reference) {
+    const Eigen::Vector3d target =
+        UnitVector(DriftingRadiant(drift, onReference, reference, reference));
+    std::vector<SkyTrail> turned;
+    turned.reserve(trails.size());
+    for (std::size_t i = 0; i < trails.size(); ++i) {
+        const MeteorRecord& record = records[i];
+        const DriftDate date{record.Year, record.Month, record.Day};
+        if (!ModifiedJulian(date)) {
+            turned.push_back(trails[i]);
+            continue;
+        }
+        const Eigen::Matrix3d turn =
+            Carrying(UnitVector(DriftingRadiant(drift, onReference, reference, date)), target);
+        turned.push_back({turn * trails[i].Start, turn * trails[i].End});
+    }
+    return turned;
+}
+
+DriftTurn TurnForDrift(std::span<const SkyTrail> trails, std::span<const MeteorRecord> records,
+                       const RadiantDrift& drift, const DriftDate& reference, double endError) {
+    if (drift.Source != nullptr) {
+        const SkyPoint onReference =
+            RadiantOnDate(*drift.Source, reference.Year, reference.Month, reference.Day);
+        return {TurnedForDrift(trails, records, drift, onReference, reference), onReference};
+    }
+    // Only where the strongest radiant lies matters here: no error, no significance.
+    RadiantSettings quick;
+    quick.EndError = endError;
+    quick.NullNights = 0;
+    quick.BootstrapNights = 0;
+    double sum = 0.0;
+    int dated = 0;
+    for (const MeteorRecord& record : records) {
+        if (const std::optional<double> day = ModifiedJulian(record)) {
+            sum += *day;
+            ++dated;
+        }
+    }
+    const std::optional<double> referenceDay = ModifiedJulian(reference);
+    const double away = dated > 0 && referenceDay ? *referenceDay - sum / dated : 0.0;
+    DriftTurn turn{std::vector<SkyTrail>(trails.begin(), trails.end()), {}};
+    for (int pass = 0; pass < AnchorPasses; ++pass) {
+        const RadiantOutcome outcome = SolveRadiant(turn.Trails, quick);
+        if (!outcome.Radiant) {
+            break;
+        }
+        // The first pass's radiant stands on the trails' mean date; later ones on the reference.
+        const double days = pass == 0 ? away : 0.0;
+        turn.OnReference = {outcome.Radiant->Sky.Ra + drift.Ra * days,
+                            std::clamp(outcome.Radiant->Sky.Dec + drift.Dec * days, -90.0, 90.0)};
+        turn.Trails = TurnedForDrift(trails, records, drift, turn.OnReference, reference);
+    }
+    return turn;
+}
+
+}  // namespace trailvane

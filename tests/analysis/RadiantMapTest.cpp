@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Several radiants of one night and the map of the trails, against synthetic nights drawn from
+// known radiants and the published viridis colours.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "SyntheticNight.h"
+#include "analysis/AnalysisSession.h"
+#include "analysis/Night.h"
+#include "analysis/RadiantMap.h"
+
+namespace trailvane {
+namespace {
+
+using support::MakeNight;
+using support::NightPlan;
+using support::Separation;
+using support::SyntheticMeteor;
+
+ChartCalibration SampleCalibration() {
+    ChartCalibration calibration;
+    calibration.Centre = {40.0, 50.0};
+    calibration.Scale = 430.0;
+    return calibration;
+}
+
+// A hand-plotted night on 12 August 2025: each end off by 5 pixels on the root mean square.
+NightPlan HandPlot(SkyPoint radiant, int shower, int sporadic, unsigned seed,
+                   double noise = 5.0 / std::sqrt(2.0)) {
+    NightPlan plan;
+    plan.Calibration = SampleCalibration();
+    plan.Radiant = radiant;
+    plan.ShowerMeteors = shower;
+    plan.SporadicMeteors = sporadic;
+    plan.NoisePixels = noise;
+    plan.Seed = seed;
+    return plan;
+}
+
+// Two radiants 45° apart, one on the chart and one 80 pixels beyond its lower edge.
+constexpr SkyPoint Major{48.2, 58.1};
+constexpr SkyPoint Minor{40.0, 13.3};
+
+std::vector<SyntheticMeteor> TwoRadiants(unsigned seed) {
+    std::vector<SyntheticMeteor> night = MakeNight(HandPlot(Major, 110, 0, seed));
+    const std::vector<SyntheticMeteor> minor = MakeNight(HandPlot(Minor, 80, 60, seed + 1000));
+    night.insert(night.end(), minor.begin(), minor.end());
+    return night;
+}
+
+// The index in the night's radiants of the one within a degree of the point.
+std::optional<std::size_t> RadiantNear(const NightAnalysis& night, SkyPoint point) {
+    for (std::size_t k = 0; k < night.Radiants.size(); ++k) {
+        if (Separation(night.Radiants[k].Solution.Sky, point) < 1.0) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(SeveralRadiants, FindsBothRadiantsAndGivesMembersAtThePredictedRate) {
+    // Without a shower list both radiants are unlisted: each meteor goes to one of them or to the
+    // sporadic background by their probabilities. Over the nights the verdicts that are right
+    // number what the probabilities add up to.
+    double expected = 0.0;
+    double variance = 0.0;
+    int right = 0;
+    const ChartSize size{641, 481};
+    // The probabilities hold when the plotting error setting tells the truth: 5 pixels on the
+    // root mean square are 3.5 pixels across a trail, 0.47° at the chart's scale.
+    AnalysisSettings settings;
+    settings.EndError = 0.47;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        const std::vector<SyntheticMeteor> drawn = TwoRadiants(seed);
+        const NightAnalysis night = AnalyseNight(support::Records(drawn), SampleCalibration(), size,
+                                                 std::nullopt, {}, settings);
+        const auto major = RadiantNear(night, Major);
+        const auto minor = RadiantNear(night, Minor);
+        ASSERT_TRUE(major && minor) << "seed " << seed;
+        EXPECT_TRUE(night.Radiants[*major].Solution.Significant) << "seed " << seed;
+        EXPECT_TRUE(night.Radiants[*minor].Solution.Significant) << "seed " << seed;
+        EXPECT_EQ(*major, 0U) << "the larger shower is the strongest, seed " << seed;
+        const auto significant =
+            std::count_if(night.Radiants.begin(), night.Radiants.end(),
+                          [](const FoundRadiant& r) { return r.Solution.Significant; });
+        EXPECT_EQ(significant, 2) << "seed " << seed;
+        ASSERT_EQ(night.Meteors.size(), drawn.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const MeteorVerdict& meteor = night.Meteors[i];
+            std::optional<std::size_t> truth;
+            if (drawn[i].FromShower) {
+                truth = drawn[i].Radiant == Major ? major : minor;
+            }
+            right += meteor.Radiant == truth ? 1 : 0;
+            expected += meteor.P;
+            variance += meteor.P * (1.0 - meteor.P);
+        }
+    }
+    RecordProperty("right", right);
+    RecordProperty("expected", std::to_string(expected));
+    EXPECT_LT(std::abs(right - expected), 3.0 * std::sqrt(variance) + 5.0);
+}
+
+TEST(SeveralRadiants, NamesTheListedShowerAndLeavesTheOtherUnknown) {
+    const std::vector<SyntheticMeteor> drawn = TwoRadiants(2);
+    const NightAnalysis night = AnalyseNight(support::Records(drawn), SampleCalibration(),
+                                             {641, 481}, std::nullopt, BuiltInShowers());
+    const auto major = RadiantNear(night, Major);
+    const auto minor = RadiantNear(night, Minor);
+    ASSERT_TRUE(major && minor);
+    ASSERT_NE(night.Radiants[*major].Match, nullptr);
+    EXPECT_EQ(night.Radiants[*major].Match->Code, "PER");
+    EXPECT_EQ(night.Radiants[*minor].Match, nullptr);
+    // The strongest is the night's radiant; the meteors of a named radiant carry its shower.
+    ASSERT_TRUE(night.Radiant.has_value());
+    EXPECT_EQ(night.Radiant->Sky, night.Radiants.front().Solution.Sky);
+    for (const MeteorVerdict& meteor : night.Meteors) {
+        if (meteor.Radiant == major) {
+            EXPECT_EQ(meteor.Match, night.Radiants[*major].Match);
+        }
+        if (meteor.Radiant == minor) {
+            EXPECT_EQ(meteor.Match, nullptr);
+        }
+    }
+}
+
+TEST(SeveralRadiants, ANightOfSporadicMeteorsHasNoneThatStandsOut) {
+    for (const unsigned seed : {11U, 12U, 13U}) {
+        const std::vector<SyntheticMeteor> drawn = MakeNight(HandPlot(Major, 0, 150, seed));
+        const NightAnalysis night = AnalyseNight(support::Records(drawn), SampleCalibration(),
+                                                 {641, 481}, std::nullopt, BuiltInShowers());
+        for (const FoundRadiant& radiant : night.Radiants) {
+            EXPECT_FALSE(radiant.Solution.Significant) << "seed " << seed;
+        }
+    }
+}
+
+// The cell of the map's highest value.
+ChartPoint PeakPixel(const RadiantMap& map) {
+    const auto top = std::max_element(map.Values.begin(), map.Values.end());
+    const auto index = static_cast<int>(top - map.Values.begin());
+    return map.CellCentre(index % map.Columns, index / map.Columns);
+}
+
+TEST(RadiantMap, PeaksAtTheRadiantsPixel) {
+    struct Case {
+        const char* Name;
+        SkyPoint Radiant;
+        bool Calibrated;  // otherwise the chart's own plane, through a nominal calibration
+    };
+    const std::vector<Case> cases{
+        {"on the chart", Major, true},
+        {"beyond the chart's lower edge", Minor, true},
+        {"on the chart's own plane", Major, false},
+    };
+    for (const Case& c : cases) {
+        // A pixel of plotting noise: the map's own geometry is on trial, not the plot's.
+        const NightPlan plan = HandPlot(c.Radiant, 100, 30, 21, 1.0);
+        std::vector<SkyTrail> trails;
+        for (const MeteorRecord& record : support::Records(MakeNight(plan))) {
+            trails.push_back(
+                TrailOnSky(record, c.Calibrated ? plan.Calibration : NominalCalibration(plan.Size),
+                           plan.Size));
+        }
+        const RadiantMap map =
+            MakeRadiantMap(trails, c.Calibrated ? plan.Calibration : NominalCalibration(plan.Size),
+                           plan.Size, 1.0);
+        ASSERT_FALSE(map.Empty()) << c.Name;
+        // The map reaches half the chart beyond each edge.
+        EXPECT_LE(map.Origin.X, -0.5 * plan.Size.Width) << c.Name;
+        EXPECT_GE(map.Origin.Y + map.Rows * map.Step, 1.5 * plan.Size.Height) << c.Name;
+        const ChartPoint truth = SkyToPixel(plan.Calibration, plan.Size, c.Radiant).value();
+        const ChartPoint peak = PeakPixel(map);
+        EXPECT_LT(std::hypot(peak.X - truth.X, peak.Y - truth.Y), 1.5 * map.Step)
+            << c.Name << ": peak " << peak.X << "," << peak.Y << " truth " << truth.X << ","
+            << truth.Y;
+        EXPECT_FLOAT_EQ(map.Peak, *std::max_element(map.Values.begin(), map.Values.end()));
+    }
+}
+
+TEST(RadiantMap, ATrailSpreadsOnlyBehindItsStart) {
+    // One long trail flying from left to right across the middle of the chart: its trace lies
+    // to the left of its start, along its line, and nowhere ahead of its end.
+    const ChartCalibration calibration = SampleCalibration();
+    const ChartSize size{641, 481};
+    const SkyTrail trail = TrailOnSky({300, 240, 400, 240, 12, 8, 2025}, calibration, size);
+    // With one trail the ring holds nothing to set against: the map shows the trace itself.
+    const RadiantMap map = MakeRadiantMap(std::vector<SkyTrail>{trail}, calibration, size, 1.0);
+    const auto valueAt = [&](double x, double y) {
+        const int column = static_cast<int>((x - map.Origin.X) / map.Step);
+        const int row = static_cast<int>((y - map.Origin.Y) / map.Step);
+        return map.At(column, row);
+    };
+    EXPECT_GT(valueAt(100.0, 240.0), 0.0F);
+    EXPECT_GT(valueAt(100.0, 240.0), 10.0F * valueAt(100.0, 60.0));
+    EXPECT_EQ(valueAt(560.0, 240.0), 0.0F);
+}
+
+// True when every channel lies within two units of the other colour's.
+bool Near(Rgb a, Rgb b) {
+    return std::abs(a.R - b.R) <= 2 && std::abs(a.G - b.G) <= 2 && std::abs(a.B - b.B) <= 2;
+}
+
+TEST(RadiantMap, ViridisHasItsPublishedColours) {
+    // The scale's ends, quarters and middle as matplotlib publishes them.
+    const std::vector<std::pair<double, Rgb>> published{{0.0, {0x44, 0x01, 0x54}},
+                                                        {0.25, {0x3b, 0x52, 0x8b}},
+                                                        {0.5, {0x21, 0x91, 0x8c}},
+                                                        {0.75, {0x5e, 0xc9, 0x62}},
+                                                        {1.0, {0xfd, 0xe7, 0x25}}};
+    for (const auto& [value, colour] : published) {
+        EXPECT_TRUE(Near(Viridis(value), colour)) << value;
+    }
+    EXPECT_EQ(Viridis(-1.0), Viridis(0.0));
+    EXPECT_EQ(Viridis(2.0), Viridis(1.0));
+    // The lightness rises all the way: a perceptual scale reads in grey as well.
+    double previous = -1.0;
+    for (int step = 0; step <= 100; ++step) {
+        const Rgb c = Viridis(step / 100.0);
+        const double luma = 0.2126 * c.R + 0.7152 * c.G + 0.0722 * c.B;
+        EXPECT_GE(luma, previous - 0.5) << step;
+        previous = luma;
+    }
+}
+
+}  // namespace
+}  // namespace trailvane
