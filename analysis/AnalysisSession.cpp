@@ -229,6 +229,9 @@ AnalysisResult RunAnalysis(const AnalysisJob& job) {
             ActiveShowerMarks(job.Records, *job.AllShowers, result.Calibration, job.Size);
     }
     result.Legend = CountByShower(result.Rows);
+    result.Radiants = night.Radiants;
+    result.Map = night.Map;
+    result.Reference = night.Reference;
     return result;
 }
 

@@ -35,6 +35,12 @@ struct AnalysisResult {
     std::string Problem;                    // why there is no radiant (Russian), empty with one
     std::vector<ShowerMark> ActiveShowers;  // empty without a calibration
     std::vector<ShowerCount> Legend;
+    // Every radiant that stands out, strongest first, then the strongest peak that does not
+    // (NightAnalysis::Radiants); the map of the trails when the settings ask for it, to paint
+    // over the chart at MapArea (mapimage/); with a drift, the date both stand on.
+    std::vector<FoundRadiant> Radiants;
+    RadiantMap Map;
+    std::optional<DriftDate> Reference;
 
     // A radiant that stands out from random directions: the only one drawn and named as found.
     bool HasFoundRadiant() const { return Radiant && Radiant->Significant; }

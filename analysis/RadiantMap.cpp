@@ -53,7 +53,9 @@ double BoxSum(const std::vector<double>& sums, int columns, int rows, int c0, in
 }  // namespace
 
 Rgb Viridis(double value) {
-    const double step = std::clamp(value, 0.0, 1.0) * ScaleSteps / TableStride;
+    // Not a number counts as the bottom of the scale.
+    const double step =
+        (std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0)) * ScaleSteps / TableStride;
     const std::size_t below = std::min(static_cast<std::size_t>(step), ViridisTable.size() - 2);
     // The last entry stands 7 steps after the one before it, not 8.
     const double span =
@@ -170,9 +172,11 @@ RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibrati
         // ScaledBesselI0's two polynomials, each where it holds. Steps made of min and max keep
         // the arrays' work four cells at a time, which a choice of branches would break.
         const auto step = [](const auto& above) { return (above * 1e30F).min(1.0F).max(0.0F); };
+        // Each polynomial's variable is held within its own range where the other holds, so that
+        // the one unused stays finite and its share, 0, stays 0.
         const auto t = kappa / 3.75F;
-        const auto u = t.square();
-        const auto v = 3.75F / kappa.max(1e-6F);
+        const auto u = t.min(1.0F).square();
+        const auto v = 3.75F / kappa.max(3.75F);
         inner = step(1.0F - t);
         bessel =
             inner *
@@ -190,7 +194,7 @@ RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibrati
                                      v * (-0.02057706F +
                                           v * (0.02635537F +
                                                v * (-0.01647633F + v * 0.00392377F)))))))) /
-                kappa.max(1e-6F).sqrt();
+                kappa.max(3.75F).sqrt();
         // The mixture's log-likelihood less the all-random one's: 0 where the trail says the
         // cell is no radiant of it, and beyond the association's reach.
         measure += step(cosDistance - farthest) * (1.0F + odds * exponent.exp() / bessel).log();

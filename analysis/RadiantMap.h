@@ -21,7 +21,8 @@ struct Rgb {
 };
 
 // The viridis colour scale (perceptually uniform, readable in grey and by colour-blind eyes) at a
-// value from 0 (dark violet) to 1 (yellow); values outside are held at the ends.
+// value from 0 (dark violet) to 1 (yellow); values outside are held at the ends, and not a number
+// is 0.
 Rgb Viridis(double value);
 
 // The map reaches this share of the chart's width and height beyond each of its edges.

@@ -179,6 +179,39 @@ TEST(RadiantMap, PeaksAtTheRadiantsPixel) {
             << c.Name << ": peak " << peak.X << "," << peak.Y << " truth " << truth.X << ","
             << truth.Y;
         EXPECT_FLOAT_EQ(map.Peak, *std::max_element(map.Values.begin(), map.Values.end()));
+        EXPECT_TRUE(std::all_of(map.Values.begin(), map.Values.end(), [](float v) {
+            return std::isfinite(v) && v >= 0.0F;
+        })) << c.Name;
+    }
+}
+
+TEST(RadiantMap, ThePagesAnalysisCarriesTheMapAndTheRadiants) {
+    // With and without a calibration, as the page runs it: the map on the chart's plane, its peak
+    // at the radiant's pixel, and the strongest of the radiants the one the page draws.
+    const NightPlan plan = HandPlot(Major, 100, 30, 31, 1.0);
+    for (const bool calibrated : {true, false}) {
+        AnalysisJob job;
+        const ShowerTable none;
+        job.Showers = &none;
+        job.AllShowers = &none;
+        job.Calibrated = calibrated;
+        job.Calibration = calibrated ? plan.Calibration : NominalCalibration(plan.Size);
+        job.Size = plan.Size;
+        job.Settings.Map = true;
+        job.Records = support::Records(MakeNight(plan));
+        for (std::size_t i = 0; i < job.Records.size(); ++i) {
+            job.Slots.push_back(static_cast<int>(i) + 1);
+            job.Trails.push_back(TrailOnSky(job.Records[i], job.Calibration, job.Size));
+        }
+        const AnalysisResult result = RunAnalysis(job);
+        ASSERT_TRUE(result.HasFoundRadiant()) << calibrated;
+        ASSERT_FALSE(result.Radiants.empty()) << calibrated;
+        EXPECT_EQ(result.Radiants.front().Pixel, result.RadiantPixel) << calibrated;
+        ASSERT_FALSE(result.Map.Empty()) << calibrated;
+        const ChartPoint truth = SkyToPixel(plan.Calibration, plan.Size, Major).value();
+        const ChartPoint peak = PeakPixel(result.Map);
+        EXPECT_LT(std::hypot(peak.X - truth.X, peak.Y - truth.Y), 1.5 * result.Map.Step)
+            << calibrated;
     }
 }
 
