@@ -73,6 +73,33 @@ double TypedPlotError(std::string_view text) {
     return TypedNumber(text, texts::PlotErrorField, 0.0, 20.0, true, texts::WantPlotError);
 }
 
+std::optional<RadiantDrift> TypedDrift(std::string_view drift, std::string_view reference,
+                                       const ShowerTable& showers) {
+    const auto trimmed = [](std::string_view text) {
+        const auto first = text.find_first_not_of(' ');
+        return first == std::string_view::npos
+                   ? std::string_view{}
+                   : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    };
+    drift = trimmed(drift);
+    reference = trimmed(reference);
+    if (drift.empty()) {
+        return std::nullopt;
+    }
+    std::optional<RadiantDrift> typed = ParseDrift(drift, showers);
+    if (!typed) {
+        throw CalibrationError(texts::FieldRefused(texts::DriftField, drift, texts::WantDrift));
+    }
+    if (!reference.empty()) {
+        typed->Reference = ParseDayMonth(reference);
+        if (!typed->Reference) {
+            throw CalibrationError(
+                texts::FieldRefused(texts::ReferenceField, reference, texts::WantReference));
+        }
+    }
+    return typed;
+}
+
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec) {
     return {ParseRightAscension(ra, texts::StarRaField),
             ParseDeclination(dec, texts::StarDecField)};

@@ -87,6 +87,12 @@ ChartCalibration TypedCalibration(const CalibrationTexts& fields);
 // naming the field and its text.
 double TypedPlotError(std::string_view text);
 
+// The typed drift of the radiant (ParseDrift: "RA,DEC" degrees a day or a listed shower's code)
+// and its reference date ("D.M", the middle of the trails' dates when empty); no drift when the
+// drift's text is empty. Throws CalibrationError naming the field and its text.
+std::optional<RadiantDrift> TypedDrift(std::string_view drift, std::string_view reference,
+                                       const ShowerTable& showers);
+
 // A star's typed place on the sky, in degrees or as atlases print it. Throws CalibrationError
 // naming the field and its text.
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);
@@ -117,6 +123,8 @@ class AnalysisSession {
 public:
     // Works with the given table, which must outlive the session.
     explicit AnalysisSession(const ShowerTable& showers = BuiltInShowers());
+    // The shower table the session works with.
+    const ShowerTable& Showers() const { return m_showers; }
 
     // The viewer's chart. Forgets the stars, then reads the calibration file beside the chart when
     // there is one; when that file cannot be read or is malformed the chart stays uncalibrated and

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/NumberText.h"
 #include "analysis/SolverTerms.h"
 
 namespace trailvane {
@@ -157,6 +158,28 @@ DriftTurn TurnForDrift(std::span<const SkyTrail> trails, std::span<const MeteorR
         turn.Trails = TurnedForDrift(trails, records, drift, turn.OnReference, reference);
     }
     return turn;
+}
+
+std::optional<RadiantDrift> ParseDrift(std::string_view text, const ShowerTable& showers) {
+    RadiantDrift drift;
+    const auto shower = std::find_if(showers.begin(), showers.end(),
+                                     [&](const Shower& s) { return s.Code == text; });
+    if (shower != showers.end()) {
+        drift.Source = &*shower;
+        return drift;
+    }
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<double> ra = ParseNumber(text.substr(0, comma));
+    const std::optional<double> dec = ParseNumber(text.substr(comma + 1));
+    if (!ra || !dec) {
+        return std::nullopt;
+    }
+    drift.Ra = *ra;
+    drift.Dec = *dec;
+    return drift;
 }
 
 }  // namespace trailvane

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "analysis/RadiantSolver.h"
@@ -22,6 +23,10 @@ struct RadiantDrift {
     // The date the radiant is reported for; the middle of the trails' dates when empty.
     std::optional<CalendarDate> Reference;
 };
+
+// A drift as typed: degrees a day "RA,DEC" (a point before decimals), or the code of a listed
+// shower, whose own positions then give the motion. Empty when the text is neither.
+std::optional<RadiantDrift> ParseDrift(std::string_view text, const ShowerTable& showers);
 
 // A calendar date with its year, as a drift counts days.
 struct DriftDate {

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -26,6 +27,7 @@
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Texts.h"
+#include "mapimage/MapImage.h"
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
@@ -62,6 +64,7 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     layout->addWidget(Stack);
     BindHandlers();
     DescribeForScreenReaders();
+    ShowMapScale();
     connect(&m_analysis, &QFutureWatcherBase::finished, this, &AnalysisPage::AnalysisFinished);
     ShowResult();
 }
@@ -109,10 +112,17 @@ QWidget* AnalysisPage::BuildWorkArea() {
     Extensions->setChecked(true);
     ShowerRadiants = new QCheckBox(QStringLiteral("Радианты потоков"), side);
     ShowerRadiants->setChecked(true);
+    RadiantMapSwitch = new QCheckBox(QStringLiteral("Карта радиантов"), side);
     auto* switches = new QHBoxLayout;
     switches->addWidget(Extensions);
     switches->addWidget(ShowerRadiants);
     switches->addStretch();
+    MapScale = new QLabel(side);
+    MapScale->hide();
+    auto* mapRow = new QHBoxLayout;
+    mapRow->addWidget(RadiantMapSwitch);
+    mapRow->addWidget(MapScale);
+    mapRow->addStretch();
 
     ZoomOutButton = Button(QStringLiteral("−"), side);
     ZoomInButton = Button(QStringLiteral("+"), side);
@@ -159,12 +169,24 @@ QWidget* AnalysisPage::BuildWorkArea() {
     SideTabs->addTab(Table, QStringLiteral("Метеоры"));
     Calibration = new CalibrationPanel(m_session, m_ui, SideTabs);
     SideTabs->addTab(Calibration, QStringLiteral("Калибровка"));
+    RadiantTable = new QTableWidget(0, 6, SideTabs);
+    RadiantTable->setHorizontalHeaderLabels({QStringLiteral("Поток"), QStringLiteral("α, °"),
+                                             QStringLiteral("δ, °"), QStringLiteral("Ошибка, °"),
+                                             QStringLiteral("Следов"), QStringLiteral("p")});
+    RadiantTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RadiantTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    RadiantTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RadiantTable->setTabKeyNavigation(false);
+    RadiantTable->verticalHeader()->hide();
+    RadiantTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    SideTabs->addTab(RadiantTable, QStringLiteral("Радианты"));
 
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(Summary);
     column->addWidget(Legend);
     column->addLayout(switches);
+    column->addLayout(mapRow);
     column->addLayout(zoom);
     column->addLayout(saving);
     column->addWidget(SideTabs, 1);
@@ -182,6 +204,12 @@ void AnalysisPage::BindHandlers() {
     };
     bind(SaveFigure, &QPushButton::clicked, &AnalysisPage::SaveFigureClick);
     bind(SaveTable, &QPushButton::clicked, &AnalysisPage::SaveTableClick);
+    bind(RadiantMapSwitch, &QCheckBox::toggled, &AnalysisPage::MapSwitchChanged);
+    connect(RadiantTable, &QTableWidget::itemSelectionChanged, this, [this] {
+        const auto rows = RadiantTable->selectionModel()->selectedRows();
+        m_selectedRadiant = rows.isEmpty() ? -1 : rows.first().row();
+        UpdateScene();
+    });
     bind(Calibration, &CalibrationPanel::AnalysisInputChanged, &AnalysisPage::Recompute);
     connect(Calibration, &CalibrationPanel::StarsChanged, this, [this] { UpdateScene(); });
     connect(Chart, &ChartView::ChartClicked, this, [this](QPointF device, ChartPoint pixel) {
@@ -219,6 +247,12 @@ void AnalysisPage::DescribeForScreenReaders() {
          "выбирает его строку в таблице. Ctrl и колесо, Ctrl+плюс, Ctrl+минус меняют масштаб."},
         {Summary, "Итог анализа", "Найденный радиант и на скольких следах он основан."},
         {Legend, "Легенда карты", ""},
+        {RadiantMapSwitch, "Карта радиантов",
+         "Наложить на карту плотность продолжений следов назад: где они сходятся, там радиант."},
+        {MapScale, "Шкала карты радиантов", ""},
+        {RadiantTable, "Таблица радиантов",
+         "Радианты ночи, самый сильный первым: поток или «—», координаты, ошибка, число следов и "
+         "вероятность случайного схождения. Выбранная строка выделяет свои следы на карте."},
         {Extensions, "Продолжения назад",
          "Рисовать бледные продолжения следов, на которых основан радиант, назад к нему."},
         {ShowerRadiants, "Радианты потоков",
@@ -357,6 +391,9 @@ void AnalysisPage::ShowResult() {
     Summary->setText(FromUtf8(text));
 
     m_model->SetResult(&result, ShowerColours(result));
+    m_mapCells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
+    MapScale->setVisible(!m_mapCells.isNull());
+    ShowRadiants();
     m_selectedRow = -1;
     for (std::size_t i = 0; i < result.Rows.size(); ++i) {
         if (result.Rows[i].Slot == previousSlot) {
@@ -397,6 +434,11 @@ void AnalysisPage::UpdateScene() {
         scene.Stars.push_back(star.Pixel);
     }
     scene.NewStar = Calibration->MarkedStar();
+    if (!m_mapCells.isNull() && scene.Result != nullptr) {
+        scene.MapCells = &m_mapCells;
+        scene.MapRect = MapArea(scene.Result->Map);
+    }
+    scene.SelectedRadiant = m_selectedRadiant;
     Chart->SetScene(scene);
 }
 
@@ -504,6 +546,58 @@ void AnalysisPage::SaveTableClick() {
         const AnalysisResult& result = m_session.Result();
         ReplaceFileContents(*fileName, MeteorCsv(result.Rows, result.Calibrated));
     }
+}
+
+void AnalysisPage::MapSwitchChanged() {
+    AnalysisSettings settings = m_session.Settings();
+    settings.Map = RadiantMapSwitch->isChecked();
+    m_session.SetSettings(settings);
+    Recompute();
+}
+
+void AnalysisPage::ShowRadiants() {
+    const AnalysisResult& result = m_session.Result();
+    const QSignalBlocker quiet(RadiantTable);
+    RadiantTable->setRowCount(0);
+    for (std::size_t k = 0; k < result.Radiants.size(); ++k) {
+        const FoundRadiant& found = result.Radiants[k];
+        const RadiantSolution& s = found.Solution;
+        const QString name = found.Match != nullptr ? QString::fromStdString(found.Match->Code)
+                                                    : QStringLiteral("—");
+        const QStringList cells{
+            name,
+            result.Calibrated ? FromUtf8(DecimalText(s.Sky.Ra, 1)) : QStringLiteral("—"),
+            result.Calibrated ? FromUtf8(SignedText(s.Sky.Dec, 1)) : QStringLiteral("—"),
+            result.Calibrated ? FromUtf8(DecimalText(s.Error.Major, 1)) : QStringLiteral("—"),
+            QString::number(s.Used),
+            FromUtf8(texts::Chance(s.P)),
+        };
+        const int row = RadiantTable->rowCount();
+        RadiantTable->insertRow(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            RadiantTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+        }
+    }
+    if (m_selectedRadiant >= RadiantTable->rowCount()) {
+        m_selectedRadiant = -1;
+    }
+    if (m_selectedRadiant >= 0) {
+        RadiantTable->selectRow(m_selectedRadiant);
+    }
+}
+
+void AnalysisPage::ShowMapScale() {
+    // The viridis scale from no crowding on the left to the map's peak on the right.
+    QImage bar(ScaleBarWidth, ScaleBarHeight, QImage::Format_RGB32);
+    for (int x = 0; x < bar.width(); ++x) {
+        const Rgb colour = Viridis(static_cast<double>(x) / (bar.width() - 1));
+        for (int y = 0; y < bar.height(); ++y) {
+            bar.setPixel(x, y, qRgb(colour.R, colour.G, colour.B));
+        }
+    }
+    MapScale->setPixmap(QPixmap::fromImage(bar));
+    MapScale->setToolTip(
+        QStringLiteral("Слева: следы не сходятся; справа: сходятся сильнее всего."));
 }
 
 }  // namespace trailvane

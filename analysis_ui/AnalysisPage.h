@@ -21,6 +21,7 @@ class QSortFilterProxyModel;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 
 namespace trailvane {
 
@@ -70,6 +71,7 @@ public:
     // Handlers, run to completion under the error box.
     void SaveFigureClick();
     void SaveTableClick();
+    void MapSwitchChanged();
     void ChartClick(QPointF device, ChartPoint pixel);
 
     // Controls, named as in the accessibility tree.
@@ -81,6 +83,8 @@ public:
     QLabel* Legend = nullptr;  // the colour, code, name and count of each shower, beside the chart
     QCheckBox* Extensions = nullptr;
     QCheckBox* ShowerRadiants = nullptr;
+    QCheckBox* RadiantMapSwitch = nullptr;  // "Карта радиантов"
+    QLabel* MapScale = nullptr;             // the map's colour scale, beside the chart
     QPushButton* ZoomOutButton = nullptr;
     QPushButton* ZoomInButton = nullptr;
     QPushButton* FitButton = nullptr;
@@ -89,6 +93,7 @@ public:
     QPushButton* SaveTable = nullptr;
     QTabWidget* SideTabs = nullptr;
     QTableView* Table = nullptr;
+    QTableWidget* RadiantTable = nullptr;     // the night's radiants, strongest first
     CalibrationPanel* Calibration = nullptr;  // the "Калибровка" tab
 
     TFileDialog FigureDialog;
@@ -115,6 +120,8 @@ private:
     void UpdateScene();
     void SelectRow(int row);
     void TableSelectionChanged();
+    void ShowRadiants();
+    void ShowMapScale();
     void ZoomChanged(double zoom);
 
     Interaction& m_ui;
@@ -122,7 +129,9 @@ private:
     ChartPicture m_chart;  // read while the page is shown
     QColor m_background;   // the chart's average colour
     bool m_stale = false;
-    int m_selectedRow = -1;  // a row of the result, -1 for none
+    int m_selectedRow = -1;      // a row of the result, -1 for none
+    int m_selectedRadiant = -1;  // an index of the result's radiants, -1 for none
+    QImage m_mapCells;           // the result's map as a picture, a pixel a cell
     MeteorTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QFutureWatcher<AnalysisResult> m_analysis;

@@ -117,6 +117,12 @@ void CalibrationPanel::Build() {
     auto* showerFields = new QFormLayout(showers);
     showerFields->addRow(QStringLiteral("Правило:"), Rule);
     showerFields->addRow(QStringLiteral("Ошибка нанесения концов (°):"), PlotError);
+    Drift = new QLineEdit(showers);
+    Drift->setPlaceholderText(QStringLiteral("нет; α,δ в °/сут или код"));
+    DriftReference = new QLineEdit(showers);
+    DriftReference->setPlaceholderText(QStringLiteral("середина дат"));
+    showerFields->addRow(QStringLiteral("Дрейф радианта:"), Drift);
+    showerFields->addRow(QStringLiteral("Опорная дата (Д.М):"), DriftReference);
 
     auto* column = new QVBoxLayout(tab);
     column->addLayout(typed);
@@ -143,6 +149,8 @@ void CalibrationPanel::BindHandlers() {
     bind(FitStars, &QPushButton::clicked, &CalibrationPanel::FitStarsClick);
     bind(Rule, &QComboBox::activated, &CalibrationPanel::SettingsChanged);
     bind(PlotError, &QLineEdit::editingFinished, &CalibrationPanel::SettingsChanged);
+    bind(Drift, &QLineEdit::editingFinished, &CalibrationPanel::SettingsChanged);
+    bind(DriftReference, &QLineEdit::editingFinished, &CalibrationPanel::SettingsChanged);
     connect(PickStars, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) {
             m_newStar.reset();
@@ -181,6 +189,11 @@ void CalibrationPanel::DescribeForScreenReaders() {
          "наименьшим промахом."},
         {PlotError, "Ошибка нанесения концов следа, градусы",
          "Насколько точно нанесены концы следов; от неё зависит вес каждого следа."},
+        {Drift, "Дрейф радианта, градусы в сутки или код потока",
+         "Следы разных ночей поворачиваются к опорной дате по движению радианта: ПВ,СКЛ в "
+         "градусах за сутки или код потока из списка. Пусто: без дрейфа."},
+        {DriftReference, "Опорная дата дрейфа",
+         "Дата, на которую приводится радиант; пусто: середина дат следов."},
     };
     trailvane::DescribeForScreenReaders(texts);
 }
@@ -284,6 +297,7 @@ void CalibrationPanel::SettingsChanged() {
     AnalysisSettings settings = m_session.Settings();
     settings.Rule = Rule->currentIndex() == 1 ? AssociationRule::Imo : AssociationRule::Likelihood;
     settings.EndError = TypedPlotError(FieldValue(PlotError));
+    settings.Drift = TypedDrift(FieldValue(Drift), FieldValue(DriftReference), m_session.Showers());
     m_session.SetSettings(settings);
     emit AnalysisInputChanged();
 }

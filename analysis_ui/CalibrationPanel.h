@@ -66,6 +66,8 @@ public:
     QLabel* Residual = nullptr;
     QComboBox* Rule = nullptr;
     QLineEdit* PlotError = nullptr;
+    QLineEdit* Drift = nullptr;           // the radiant's drift: "RA,DEC" degrees a day or a code
+    QLineEdit* DriftReference = nullptr;  // the date the drifting radiant is reported for
 
 signals:
     // The chart's calibration or the way the trails are read has changed: analyse again.

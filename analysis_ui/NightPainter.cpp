@@ -172,6 +172,28 @@ void PaintRadiant(QPainter& painter, const AnalysisResult& result,
     PaintTag(painter, centre + QPointF(11, -22), text, RadiantColour);
 }
 
+// The radiants that stand out besides the strongest, each with its code or its number.
+void PaintOtherRadiants(QPainter& painter, const AnalysisResult& result,
+                        const ChartPlacement& placement) {
+    for (std::size_t k = 1; k < result.Radiants.size(); ++k) {
+        const FoundRadiant& found = result.Radiants[k];
+        if (!found.Solution.Significant) {
+            continue;
+        }
+        const QPointF centre = placement.ToDevice(found.Pixel);
+        for (const auto& [colour, width] :
+             {std::pair{Outline, 3.0}, std::pair{RadiantColour, 1.0}}) {
+            painter.setPen(LinePen(colour, width));
+            painter.drawLine(centre - QPointF(7, 7), centre + QPointF(7, 7));
+            painter.drawLine(centre - QPointF(7, -7), centre + QPointF(7, -7));
+        }
+        const QString name = found.Match != nullptr
+                                 ? QString::fromStdString(found.Match->Code)
+                                 : FromUtf8(UnlistedRadiantCode(static_cast<int>(k) + 1));
+        PaintTag(painter, centre + QPointF(9, -20), name, RadiantColour);
+    }
+}
+
 void PaintStars(QPainter& painter, const NightScene& scene, const ChartPlacement& placement) {
     painter.setPen(LinePen(StarColour));
     for (std::size_t i = 0; i < scene.Stars.size(); ++i) {
@@ -227,6 +249,16 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
         painter.drawImage(QPointF(0, 0), *scene.Chart);
         painter.restore();
     }
+    if (scene.MapCells != nullptr && !scene.MapCells->isNull()) {
+        // A cell a picture pixel, smoothed as it is stretched: the map has no edges of its own.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.translate(-placement.Offset);
+        painter.scale(placement.Zoom, placement.Zoom);
+        painter.translate(0.5, 0.5);
+        painter.drawImage(scene.MapRect, *scene.MapCells);
+        painter.restore();
+    }
     if (scene.Result == nullptr) {
         painter.restore();
         return;
@@ -256,6 +288,23 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
         AddArrowhead(lines, lines.back());
     }
     DrawBatches(painter, trails);
+    if (scene.SelectedRadiant >= 0 &&
+        static_cast<std::size_t>(scene.SelectedRadiant) < result.Radiants.size()) {
+        // The selected radiant's members, in its own colour, over the others.
+        QList<QLineF> members;
+        for (const MeteorRow& row : result.Rows) {
+            if (IsMemberOf(result, static_cast<std::size_t>(scene.SelectedRadiant), row)) {
+                members << QLineF(Device(placement, Start(row.Record)),
+                                  Device(placement, End(row.Record)));
+                AddArrowhead(members, members.back());
+            }
+        }
+        for (const auto& [colour, width] :
+             {std::pair{Outline, 4.0}, std::pair{SelectedColour, 2.0}}) {
+            painter.setPen(LinePen(colour, width));
+            painter.drawLines(members);
+        }
+    }
     if (scene.SelectedRow >= 0 &&
         static_cast<std::size_t>(scene.SelectedRow) < result.Rows.size()) {
         const MeteorRecord& r = result.Rows[static_cast<std::size_t>(scene.SelectedRow)].Record;
@@ -271,8 +320,15 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
     if (result.HasFoundRadiant()) {
         PaintRadiant(painter, result, placement);
     }
+    PaintOtherRadiants(painter, result, placement);
     PaintStars(painter, scene, placement);
     painter.restore();
+}
+
+bool IsMemberOf(const AnalysisResult& result, std::size_t radiant, const MeteorRow& row) {
+    const FoundRadiant& found = result.Radiants[radiant];
+    return found.Match != nullptr ? row.Match == found.Match
+                                  : row.UnlistedRadiant == static_cast<int>(radiant) + 1;
 }
 
 std::vector<LegendLine> LegendLines(const AnalysisResult& result) {

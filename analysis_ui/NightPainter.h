@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <map>
 #include <optional>
 #include <vector>
@@ -24,7 +25,14 @@ struct NightScene {
     int SelectedRow = -1;               // a row of Result->Rows, highlighted; -1 for none
     std::vector<ChartPoint> Stars;      // stars matched for a calibration fit
     std::optional<ChartPoint> NewStar;  // a star clicked whose place is still being typed
+    const QImage* MapCells = nullptr;   // the radiant map's cells, laid over the chart at MapRect
+    QRectF MapRect;                     // in chart pixels, beyond the chart's edges
+    int SelectedRadiant = -1;  // an index of Result->Radiants whose members stand out; -1 for none
 };
+
+// Whether a row's meteor is given the radiant at this index of the result's radiants: the listed
+// shower that names it, or the unlisted radiant itself.
+bool IsMemberOf(const AnalysisResult& result, std::size_t radiant, const MeteorRow& row);
 
 // Where the chart lies on a device: device = (pixel + 0.5) * Zoom - Offset, so a chart pixel's
 // centre lands on the centre of the device pixels it covers at a whole zoom.

@@ -171,6 +171,12 @@ inline constexpr std::string_view RotationField = "Поворот";
 inline constexpr std::string_view SiteLatitudeField = "Широта места";
 inline constexpr std::string_view PlotErrorField = "Ошибка нанесения концов";
 inline constexpr std::string_view WantPlotError = "число градусов больше 0 и не больше 20";
+inline constexpr std::string_view DriftField = "Дрейф радианта";
+inline constexpr std::string_view WantDrift =
+    "смещение радианта за сутки ПВ,СКЛ в градусах (например 1.35,0.12) или код потока из списка "
+    "(например PER)";
+inline constexpr std::string_view ReferenceField = "Опорная дата";
+inline constexpr std::string_view WantReference = "число и месяц через точку, например 12.8";
 inline constexpr std::string_view StarRaField = "Прямое восхождение звезды";
 inline constexpr std::string_view StarDecField = "Склонение звезды";
 inline constexpr std::string_view StarXField = "Координата x звезды";

@@ -32,25 +32,11 @@ CalendarDate Day(const std::string& option, const std::string& text) {
 
 // A drift as degrees a day "RA,DEC", or a listed shower's code.
 RadiantDrift Drift(const std::string& text) {
-    RadiantDrift drift;
-    const ShowerTable& showers = BuiltInShowers();
-    const auto shower = std::find_if(showers.begin(), showers.end(),
-                                     [&](const Shower& s) { return s.Code == text; });
-    if (shower != showers.end()) {
-        drift.Source = &*shower;
-        return drift;
-    }
-    const auto comma = text.find(',');
-    const std::optional<double> ra =
-        comma == std::string::npos ? std::nullopt : ParseNumber(text.substr(0, comma));
-    const std::optional<double> dec =
-        comma == std::string::npos ? std::nullopt : ParseNumber(text.substr(comma + 1));
-    if (!ra || !dec) {
+    const std::optional<RadiantDrift> drift = ParseDrift(text, BuiltInShowers());
+    if (!drift) {
         throw UsageError(texts::DriftNotUnderstood(text));
     }
-    drift.Ra = *ra;
-    drift.Dec = *dec;
-    return drift;
+    return *drift;
 }
 
 }  // namespace

@@ -73,10 +73,10 @@ std::string RadiantsText(const NightAnalysis& night) {
                                      ? found.Match->Code + " (" + found.Match->RussianName + ")"
                                      : UnlistedRadiantCode(static_cast<int>(k) + 1) + " (" +
                                            std::string(texts::UnknownRadiant) + ")";
-        out +=
-            texts::ReportRadiantLine(static_cast<int>(k) + 1, name, DecimalText(radiant.Sky.Ra, 2),
-                                     SignedText(radiant.Sky.Dec, 2), DecimalText(radiant.Error.Major, 2),
-                                     radiant.Used, texts::Chance(radiant.P), radiant.Significant);
+        out += texts::ReportRadiantLine(
+            static_cast<int>(k) + 1, name, DecimalText(radiant.Sky.Ra, 2),
+            SignedText(radiant.Sky.Dec, 2), DecimalText(radiant.Error.Major, 2), radiant.Used,
+            texts::Chance(radiant.P), radiant.Significant);
     }
     return out;
 }

@@ -15,6 +15,7 @@
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -536,6 +537,86 @@ private slots:
         QCOMPARE(p.ui.Errors.size(), 1);
         QVERIFY(p.ui.Errors.first().contains(nowhere));
         QVERIFY(!QFile::exists(nowhere));
+    }
+
+    void radiantMapAndRadiantsTable() {
+        Page p;
+        QVERIFY(p.Start(true));
+        QVERIFY(p.page.Chart->Scene().MapCells == nullptr);
+        // The map is worked out with the analysis once it is asked for.
+        p.page.RadiantMapSwitch->setChecked(true);
+        const AnalysisResult& result = p.Result();
+        QVERIFY(!result.Map.Empty());
+        const NightScene& scene = p.page.Chart->Scene();
+        QVERIFY(scene.MapCells != nullptr && !scene.MapCells->isNull());
+        QVERIFY(p.page.MapScale->isVisible());
+        // Its brightest cell lies at the sample night's true radiant, drawn from a known place.
+        ChartCalibration calibration;
+        calibration.Centre = {40, 50};
+        calibration.Scale = 430;
+        const auto truth = SkyToPixel(calibration, {641, 481}, PerseidRadiant);
+        QVERIFY(truth.has_value());
+        int peakColumn = 0;
+        int peakRow = 0;
+        for (int row = 0; row < result.Map.Rows; ++row) {
+            for (int column = 0; column < result.Map.Columns; ++column) {
+                if (result.Map.At(column, row) > result.Map.At(peakColumn, peakRow)) {
+                    peakColumn = column;
+                    peakRow = row;
+                }
+            }
+        }
+        const ChartPoint peak = result.Map.CellCentre(peakColumn, peakRow);
+        // A degree on this chart is about 7.5 pixels.
+        QVERIFY2(std::hypot(peak.X - truth->X, peak.Y - truth->Y) < 2 * 7.5 + result.Map.Step,
+                 qPrintable(QStringLiteral("peak %1, %2").arg(peak.X).arg(peak.Y)));
+        // The saved picture carries the map: around the radiant it differs from the one without.
+        NightScene plain = scene;
+        plain.MapCells = nullptr;
+        const QImage withMap = RenderNight(scene);
+        const QImage without = RenderNight(plain);
+        int changed = 0;
+        for (int dy = -20; dy <= 20; ++dy) {
+            for (int dx = -20; dx <= 20; ++dx) {
+                const QPoint at = Cell(QPointF(peak.X + dx, peak.Y + dy));
+                changed += withMap.pixel(at) != without.pixel(at) ? 1 : 0;
+            }
+        }
+        QVERIFY2(changed > 41 * 41 / 2, qPrintable(QString::number(changed)));
+
+        // The radiants, strongest first: the Perseids lead and are named.
+        QVERIFY(p.page.RadiantTable->rowCount() >= 1);
+        QCOMPARE(p.page.RadiantTable->item(0, 0)->text(), QStringLiteral("PER"));
+        QCOMPARE(static_cast<std::size_t>(p.page.RadiantTable->rowCount()), result.Radiants.size());
+        // Selecting one highlights its members on the chart.
+        p.page.SideTabs->setCurrentIndex(2);
+        p.page.RadiantTable->selectRow(0);
+        QCOMPARE(p.page.Chart->Scene().SelectedRadiant, 0);
+
+        // Switched off, the map goes with the next analysis.
+        p.page.RadiantMapSwitch->setChecked(false);
+        QVERIFY(p.Result().Map.Empty());
+        QVERIFY(p.page.Chart->Scene().MapCells == nullptr);
+    }
+
+    void driftFieldsReachTheSettings() {
+        Page p;
+        QVERIFY(p.Start(true));
+        p.ShowCalibration();
+        p.page.Calibration->Drift->setText(QStringLiteral("PER"));
+        p.page.Calibration->DriftReference->setText(QStringLiteral("12.8"));
+        emit p.page.Calibration->DriftReference->editingFinished();
+        QVERIFY(p.ui.Errors.isEmpty());
+        const auto& drift = p.page.Session().Settings().Drift;
+        QVERIFY(drift.has_value() && drift->Source != nullptr);
+        QCOMPARE(drift->Source->Code, std::string("PER"));
+        QVERIFY(drift->Reference == (CalendarDate{12, 8}));
+        QVERIFY(p.Result().Radiant.has_value());
+        // A drift that is neither rates nor a code is refused, naming the field.
+        p.page.Calibration->Drift->setText(QStringLiteral("быстро"));
+        emit p.page.Calibration->Drift->editingFinished();
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY(p.ui.Errors.first().contains(QStringLiteral("Дрейф радианта")));
     }
 
     void siteAndRuleDecideTheShowers() {
