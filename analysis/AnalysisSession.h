@@ -81,6 +81,10 @@ ChartCalibration TypedCalibration(const CalibrationTexts& fields);
 // naming the field and its text.
 double TypedPlotError(std::string_view text);
 
+// The typed faintest magnitude of the catalogue stars drawn over a chart, from BrightestLimit to
+// FaintestLimit. Throws CalibrationError naming the field and its text.
+double TypedFaintestStar(std::string_view text);
+
 // A star's typed place on the sky, in degrees or as atlases print it. Throws CalibrationError
 // naming the field and its text.
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QString>
 #include <map>
 #include <optional>
 #include <vector>
@@ -14,16 +15,24 @@ class QPainter;
 
 namespace trailvane {
 
+// A catalogue star where the chart's calibration puts it.
+struct CatalogueMark {
+    ChartPoint Pixel;
+    double Magnitude = 0.0;
+    QString Label;  // its designation, empty for all but the brightest few
+};
+
 // Everything drawn on the analysis chart. The pointers are owned by the page and outlive a paint.
 struct NightScene {
     const QImage* Chart = nullptr;
     QColor Background = Qt::black;  // the chart's average colour, which extensions fade into
     const AnalysisResult* Result = nullptr;
-    bool Extensions = true;             // the member trails' backward extensions
-    bool ShowerRadiants = true;         // the active showers' radiants and their circles
-    int SelectedRow = -1;               // a row of Result->Rows, highlighted; -1 for none
-    std::vector<ChartPoint> Stars;      // stars matched for a calibration fit
-    std::optional<ChartPoint> NewStar;  // a star clicked whose place is still being typed
+    bool Extensions = true;                // the member trails' backward extensions
+    bool ShowerRadiants = true;            // the active showers' radiants and their circles
+    int SelectedRow = -1;                  // a row of Result->Rows, highlighted; -1 for none
+    std::vector<ChartPoint> Stars;         // stars matched for a calibration fit
+    std::optional<ChartPoint> NewStar;     // a star clicked whose place is still being typed
+    std::vector<CatalogueMark> Catalogue;  // brightest first; empty when not shown
 };
 
 // Where the chart lies on a device: device = (pixel + 0.5) * Zoom - Offset, so a chart pixel's
