@@ -112,6 +112,11 @@ ChartPoint TypedPixel(std::string_view x, std::string_view y, const ChartSize& s
             TypedNumber(y, texts::StarYField, 0.0, largestY, false, texts::WantPixel(largestY))};
 }
 
+double TypedFaintestStar(std::string_view text) {
+    return TypedNumber(text, texts::FaintestStarField, BrightestLimit, FaintestLimit, false,
+                       texts::WantChartLimit);
+}
+
 ChartRequest TypedChartRequest(const ChartRequestTexts& fields) {
     const auto side = [](std::string_view text, std::string_view field) {
         const double value = TypedNumber(text, field, SmallestChartSide, LargestChartSide, false,

@@ -93,6 +93,10 @@ double TypedPlotError(std::string_view text);
 std::optional<RadiantDrift> TypedDrift(std::string_view drift, std::string_view reference,
                                        const ShowerTable& showers);
 
+// The typed faintest magnitude of the catalogue stars drawn over a chart, from BrightestLimit to
+// FaintestLimit. Throws CalibrationError naming the field and its text.
+double TypedFaintestStar(std::string_view text);
+
 // A star's typed place on the sky, in degrees or as atlases print it. Throws CalibrationError
 // naming the field and its text.
 SkyPoint TypedSkyPoint(std::string_view ra, std::string_view dec);

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -18,15 +19,19 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+#include <cmath>
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/NumberText.h"
+#include "analysis/StarCatalogue.h"
 #include "analysis_ui/CalibrationPanel.h"
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
+#include "analysis_ui/NewChartDialog.h"
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Texts.h"
+#include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
@@ -38,9 +43,12 @@ namespace {
 
 const QString FigureFilter = QStringLiteral("Рисунки PNG (*.png)|*.png|Все файлы|*.*");
 const QString TableFilter = QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы|*.*");
+const QString NewChartFilter = QStringLiteral("Рисунки BMP (*.bmp)|*.bmp|Все файлы|*.*");
 
 constexpr int SideWidth = 330;
-constexpr double TrailReach = 5.0;  // device pixels a click may miss a trail by
+constexpr double TrailReach = 5.0;        // device pixels a click may miss a trail by
+constexpr double DotReach = 8.0;          // device pixels a click may miss a star dot by
+constexpr std::size_t LabelledStars = 8;  // the brightest catalogue stars named on the chart
 
 QPushButton* Button(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -54,8 +62,10 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     : QWidget(parent),
       FigureDialog(ui, FileDialogKind::Save, FigureFilter),
       TableDialog(ui, FileDialogKind::Save, TableFilter),
+      NewChartFile(ui, FileDialogKind::Save, NewChartFilter),
       m_ui(ui) {
     setObjectName(QStringLiteral("AnalysisPage"));
+    NewChartForm = new NewChartDialog(this);
     Stack = new QStackedWidget(this);
     Stack->addWidget(BuildEmptyState());
     Stack->addWidget(BuildWorkArea());
@@ -83,10 +93,12 @@ QWidget* AnalysisPage::BuildEmptyState() {
     EmptyLine = new QLabel(area);
     EmptyLine->setAlignment(Qt::AlignCenter);
     ToViewer = Button(QStringLiteral("Перейти к просмотру"), area);
+    NewChartFirst = Button(QStringLiteral("Новая карта…"), area);
     auto* layout = new QVBoxLayout(area);
     layout->addStretch();
     layout->addWidget(EmptyLine);
     layout->addWidget(ToViewer, 0, Qt::AlignHCenter);
+    layout->addWidget(NewChartFirst, 0, Qt::AlignHCenter);
     layout->addStretch();
     return area;
 }
@@ -113,6 +125,10 @@ QWidget* AnalysisPage::BuildWorkArea() {
     ShowerRadiants = new QCheckBox(QStringLiteral("Радианты потоков"), side);
     ShowerRadiants->setChecked(true);
     RadiantMapSwitch = new QCheckBox(QStringLiteral("Карта радиантов"), side);
+    CatalogueStars = new QCheckBox(QStringLiteral("Звёзды каталога до"), side);
+    FaintestStar = new QLineEdit(FromUtf8(DecimalText(m_faintestStar, 1)), side);
+    FaintestStar->setFixedWidth(
+        FaintestStar->fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 12);
     auto* switches = new QHBoxLayout;
     switches->addWidget(Extensions);
     switches->addWidget(ShowerRadiants);
@@ -123,6 +139,11 @@ QWidget* AnalysisPage::BuildWorkArea() {
     mapRow->addWidget(RadiantMapSwitch);
     mapRow->addWidget(MapScale);
     mapRow->addStretch();
+    auto* catalogue = new QHBoxLayout;
+    catalogue->addWidget(CatalogueStars);
+    catalogue->addWidget(FaintestStar);
+    catalogue->addWidget(new QLabel(QStringLiteral("ᵐ"), side));
+    catalogue->addStretch();
 
     ZoomOutButton = Button(QStringLiteral("−"), side);
     ZoomInButton = Button(QStringLiteral("+"), side);
@@ -143,9 +164,11 @@ QWidget* AnalysisPage::BuildWorkArea() {
 
     SaveFigure = Button(QStringLiteral("Сохранить рисунок"), side);
     SaveTable = Button(QStringLiteral("Сохранить таблицу"), side);
+    NewChart = Button(QStringLiteral("Новая карта…"), side);
     auto* saving = new QHBoxLayout;
     saving->addWidget(SaveFigure);
     saving->addWidget(SaveTable);
+    saving->addWidget(NewChart);
 
     SideTabs = new QTabWidget(side);
     Table = new QTableView(SideTabs);
@@ -187,6 +210,7 @@ QWidget* AnalysisPage::BuildWorkArea() {
     column->addWidget(Legend);
     column->addLayout(switches);
     column->addLayout(mapRow);
+    column->addLayout(catalogue);
     column->addLayout(zoom);
     column->addLayout(saving);
     column->addWidget(SideTabs, 1);
@@ -210,6 +234,10 @@ void AnalysisPage::BindHandlers() {
         m_selectedRadiant = rows.isEmpty() ? -1 : rows.first().row();
         UpdateScene();
     });
+    bind(NewChart, &QPushButton::clicked, &AnalysisPage::NewChartClick);
+    bind(NewChartFirst, &QPushButton::clicked, &AnalysisPage::NewChartClick);
+    bind(FaintestStar, &QLineEdit::editingFinished, &AnalysisPage::FaintestStarChanged);
+    bind(Calibration->RefineStars, &QPushButton::clicked, &AnalysisPage::RefineStarsClick);
     bind(Calibration, &CalibrationPanel::AnalysisInputChanged, &AnalysisPage::Recompute);
     connect(Calibration, &CalibrationPanel::StarsChanged, this, [this] { UpdateScene(); });
     connect(Chart, &ChartView::ChartClicked, this, [this](QPointF device, ChartPoint pixel) {
@@ -218,6 +246,7 @@ void AnalysisPage::BindHandlers() {
     connect(ToViewer, &QPushButton::clicked, this, &AnalysisPage::ViewerRequested);
     connect(Extensions, &QCheckBox::toggled, this, [this] { UpdateScene(); });
     connect(ShowerRadiants, &QCheckBox::toggled, this, [this] { UpdateScene(); });
+    connect(CatalogueStars, &QCheckBox::toggled, this, [this] { UpdateScene(); });
     connect(ZoomInButton, &QPushButton::clicked, Chart, &ChartView::ZoomIn);
     connect(ZoomOutButton, &QPushButton::clicked, Chart, &ChartView::ZoomOut);
     connect(FitButton, &QPushButton::clicked, Chart, &ChartView::FitToWindow);
@@ -257,12 +286,21 @@ void AnalysisPage::DescribeForScreenReaders() {
          "Рисовать бледные продолжения следов, на которых основан радиант, назад к нему."},
         {ShowerRadiants, "Радианты потоков",
          "Рисовать радианты активных потоков с кругами их эффективного размера."},
+        {CatalogueStars, "Звёзды каталога",
+         "Рисовать звёзды каталога кружками там, где их помещает калибровка: при верной "
+         "калибровке кружки окружают звёзды карты."},
+        {FaintestStar, "Звёзды каталога до звёздной величины",
+         "Самые слабые звёзды каталога, которые рисуются на карте; можно с запятой."},
         {ZoomOutButton, "Уменьшить карту", "Уменьшить масштаб карты (Ctrl+минус)."},
         {ZoomInButton, "Увеличить карту", "Увеличить масштаб карты (Ctrl+плюс)."},
         {FitButton, "Карта по размеру окна", "Показать карту целиком (Ctrl+0)."},
         {ZoomLabel, "Масштаб карты", ""},
         {SaveFigure, "Сохранить рисунок", "Сохранить карту со всем нарисованным в файл PNG."},
         {SaveTable, "Сохранить таблицу", "Сохранить таблицу метеоров в файл CSV."},
+        {NewChart, "Новая карта",
+         "Сделать гномоническую карту любой части неба: рисунок BMP, калибровку и PDF для печати."},
+        {NewChartFirst, "Сделать новую карту",
+         "Сделать гномоническую карту любой части неба: рисунок BMP, калибровку и PDF для печати."},
         {Table, "Таблица метеоров",
          "Слот, дата, поток, промах и длина каждого метеора в диапазоне дат. Выбранная строка "
          "выделяет свой след на карте."},
@@ -273,6 +311,7 @@ void AnalysisPage::DescribeForScreenReaders() {
 void AnalysisPage::SetChart(const std::filesystem::path& chart, const QImage& picture) {
     // The chart is read again when the page is drawn: a hidden page holds no picture.
     m_chart.Clear();
+    m_chartDots.reset();
     m_background = AverageColour(picture);
     try {
         m_session.SetChart(chart, {picture.width(), picture.height()});
@@ -439,6 +478,16 @@ void AnalysisPage::UpdateScene() {
         scene.MapRect = MapArea(scene.Result->Map);
     }
     scene.SelectedRadiant = m_selectedRadiant;
+    const auto& calibration = m_session.Calibration();
+    if (CatalogueStars->isChecked() && calibration && m_session.HasChart()) {
+        for (const ChartStar& star :
+             BrightStars().OnChart(*calibration, m_session.Size(), m_faintestStar)) {
+            scene.Catalogue.push_back({star.Pixel, star.Entry->Magnitude,
+                                       scene.Catalogue.size() < LabelledStars
+                                           ? FromUtf8(FormatDesignation(*star.Entry))
+                                           : QString()});
+        }
+    }
     Chart->SetScene(scene);
 }
 
@@ -508,9 +557,52 @@ void AnalysisPage::TableSelectionChanged() {
     }
 }
 
+void AnalysisPage::NewChartClick() {
+    if (!m_ui.ExecuteDialog(*NewChartForm)) {
+        return;
+    }
+    const ChartPlan plan = PlanChart(TypedChartRequest(NewChartForm->Texts()), BrightStars());
+    if (!NewChartFile.Execute()) {
+        return;
+    }
+    const Paper paper = NewChartForm->ChosenPaper();
+    const WrittenChart written = WriteChart(plan, paper, ToPath(NewChartFile.FileName()));
+    m_ui.ShowMessage(FromUtf8(texts::ChartWritten(
+        FromPath(written.Bmp).toStdString(), FromPath(written.Calibration).toStdString(),
+        FromPath(written.Pdf).toStdString(), DecimalText(written.MillimetresPerDegree, -1),
+        paper == Paper::A4 ? "A4" : "A3")));
+}
+
+void AnalysisPage::RefineStarsClick() {
+    Calibration->RefineOverDots(ChartDots());
+}
+
+void AnalysisPage::FaintestStarChanged() {
+    m_faintestStar = TypedFaintestStar(FaintestStar->text().toStdString());
+    UpdateScene();
+}
+
+const std::vector<StarDot>& AnalysisPage::ChartDots() {
+    static const std::vector<StarDot> none;
+    if (!m_chartDots && !m_chart.Picture().isNull()) {
+        m_chartDots = FindStarDots(m_chart.Picture());
+    }
+    return m_chartDots ? *m_chartDots : none;
+}
+
 void AnalysisPage::ChartClick(QPointF device, ChartPoint pixel) {
     if (Calibration->IsPickingStars()) {
-        Calibration->StarClicked(pixel);
+        // A click near a star dot means the dot's own centre, closer than a hand can point.
+        const StarDot* nearest = nullptr;
+        double best = DotReach / Chart->Placement().Zoom;
+        for (const StarDot& dot : ChartDots()) {
+            const double miss = std::hypot(dot.Centre.X - pixel.X, dot.Centre.Y - pixel.Y);
+            if (miss <= best) {
+                best = miss;
+                nearest = &dot;
+            }
+        }
+        Calibration->StarClicked(nearest ? nearest->Centre : pixel, nearest != nullptr);
         return;
     }
     SelectRow(TrailNear(Chart->Scene(), Chart->Placement(), device, TrailReach));

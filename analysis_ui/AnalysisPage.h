@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "analysis/AnalysisSession.h"
+#include "analysis/StarDots.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/MeteorRecord.h"
 #include "platform/ChartPicture.h"
@@ -16,6 +18,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QStackedWidget;
@@ -28,6 +31,7 @@ namespace trailvane {
 class CalibrationPanel;
 class ChartView;
 class MeteorTableModel;
+class NewChartDialog;
 
 // The "Анализ" page: the radiant of the trails the viewer page shows, each meteor's shower, the
 // chart's calibration, and the picture and table saved from them. It owns its logic, an
@@ -73,11 +77,16 @@ public:
     void SaveTableClick();
     void MapSwitchChanged();
     void ChartClick(QPointF device, ChartPoint pixel);
+    void FaintestStarChanged();
+    void RefineStarsClick();
+    // Asks for a chart of the sky and a name for it, and writes its BMP, calibration and PDF.
+    void NewChartClick();
 
     // Controls, named as in the accessibility tree.
     QStackedWidget* Stack = nullptr;
     QLabel* EmptyLine = nullptr;
     QPushButton* ToViewer = nullptr;
+    QPushButton* NewChartFirst = nullptr;  // "Новая карта…" while nothing is open
     ChartView* Chart = nullptr;
     QLabel* Summary = nullptr;
     QLabel* Legend = nullptr;  // the colour, code, name and count of each shower, beside the chart
@@ -85,12 +94,15 @@ public:
     QCheckBox* ShowerRadiants = nullptr;
     QCheckBox* RadiantMapSwitch = nullptr;  // "Карта радиантов"
     QLabel* MapScale = nullptr;             // the map's colour scale, beside the chart
+    QCheckBox* CatalogueStars = nullptr;    // the catalogue's stars through the calibration
+    QLineEdit* FaintestStar = nullptr;      // down to this magnitude
     QPushButton* ZoomOutButton = nullptr;
     QPushButton* ZoomInButton = nullptr;
     QPushButton* FitButton = nullptr;
     QLabel* ZoomLabel = nullptr;
     QPushButton* SaveFigure = nullptr;
     QPushButton* SaveTable = nullptr;
+    QPushButton* NewChart = nullptr;
     QTabWidget* SideTabs = nullptr;
     QTableView* Table = nullptr;
     QTableWidget* RadiantTable = nullptr;     // the night's radiants, strongest first
@@ -98,6 +110,8 @@ public:
 
     TFileDialog FigureDialog;
     TFileDialog TableDialog;
+    TFileDialog NewChartFile;
+    NewChartDialog* NewChartForm = nullptr;  // kept, so a refused value is corrected in place
 
 signals:
     // The user asked to go to the viewer page to open a chart or a data file.
@@ -123,15 +137,19 @@ private:
     void ShowRadiants();
     void ShowMapScale();
     void ZoomChanged(double zoom);
+    // The star dots of the chart picture, found once a chart; for snapping clicks onto stars.
+    const std::vector<StarDot>& ChartDots();
 
     Interaction& m_ui;
     AnalysisSession m_session;
     ChartPicture m_chart;  // read while the page is shown
     QColor m_background;   // the chart's average colour
     bool m_stale = false;
-    int m_selectedRow = -1;      // a row of the result, -1 for none
-    int m_selectedRadiant = -1;  // an index of the result's radiants, -1 for none
-    QImage m_mapCells;           // the result's map as a picture, a pixel a cell
+    int m_selectedRow = -1;       // a row of the result, -1 for none
+    int m_selectedRadiant = -1;   // an index of the result's radiants, -1 for none
+    QImage m_mapCells;            // the result's map as a picture, a pixel a cell
+    double m_faintestStar = 5.0;  // the catalogue stars drawn, by magnitude
+    std::optional<std::vector<StarDot>> m_chartDots;  // of the chart now set
     MeteorTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QFutureWatcher<AnalysisResult> m_analysis;

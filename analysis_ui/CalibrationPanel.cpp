@@ -17,6 +17,7 @@
 
 #include "analysis/AnalysisSession.h"
 #include "analysis/NumberText.h"
+#include "analysis/StarCatalogue.h"
 #include "base/Errors.h"
 #include "base/Texts.h"
 #include "platform/QtStrings.h"
@@ -35,6 +36,11 @@ QString FieldText(double value) {
 std::string FieldValue(const QLineEdit* edit) {
     return edit->text().toStdString();
 }
+
+// How near a click the calibration must put a catalogue star to propose it, in chart pixels, and
+// the faintest star proposed: about what a chart of the naked-eye sky shows.
+constexpr double ProposalReach = 12.0;
+constexpr double ProposalFaintest = 6.5;
 
 QPushButton* Button(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -81,13 +87,23 @@ void CalibrationPanel::Build() {
     StarY = new QLineEdit(stars);
     StarRa = new QLineEdit(stars);
     StarDec = new QLineEdit(stars);
+    StarName = new QLineEdit(stars);
+    StarName->setPlaceholderText(QStringLiteral("α Per, 33 Per, HR 1017, Мирфак"));
+    Proposal = new QLabel(stars);
+    Proposal->setWordWrap(true);
     AddStar = Button(QStringLiteral("Добавить звезду"), stars);
     StarList = new QListWidget(stars);
     StarList->setFixedHeight(StarList->fontMetrics().lineSpacing() * 4 + 6);
     RemoveStar = Button(QStringLiteral("Убрать звезду"), stars);
     FitStars = Button(QStringLiteral("Вписать по звёздам"), stars);
+    RefineStars = Button(QStringLiteral("Уточнить по звёздам"), stars);
     Residual = new QLabel(stars);
     Residual->setWordWrap(true);
+    auto* name = new QHBoxLayout;
+    auto* nameLabel = new QLabel(QStringLiteral("Звезда:"), stars);
+    nameLabel->setBuddy(StarName);
+    name->addWidget(nameLabel);
+    name->addWidget(StarName, 1);
     auto* place = new QGridLayout;
     const std::pair<const char*, QLineEdit*> fields[] = {
         {"x:", StarX}, {"y:", StarY}, {"α (°):", StarRa}, {"δ (°):", StarDec}};
@@ -104,9 +120,14 @@ void CalibrationPanel::Build() {
     starColumn->setSpacing(4);
     starColumn->addWidget(PickStars);
     starColumn->addLayout(place);
+    starColumn->addLayout(name);
+    starColumn->addWidget(Proposal);
     starColumn->addLayout(listButtons);
     starColumn->addWidget(StarList);
-    starColumn->addWidget(FitStars);
+    auto* fitButtons = new QHBoxLayout;
+    fitButtons->addWidget(FitStars);
+    fitButtons->addWidget(RefineStars);
+    starColumn->addLayout(fitButtons);
     starColumn->addWidget(Residual);
 
     auto* showers = new QGroupBox(QStringLiteral("Отнесение к потокам"), tab);
@@ -147,6 +168,11 @@ void CalibrationPanel::BindHandlers() {
     bind(AddStar, &QPushButton::clicked, &CalibrationPanel::AddStarClick);
     bind(RemoveStar, &QPushButton::clicked, &CalibrationPanel::RemoveStarClick);
     bind(FitStars, &QPushButton::clicked, &CalibrationPanel::FitStarsClick);
+    bind(StarName, &QLineEdit::returnPressed, &CalibrationPanel::NameStarClick);
+    // Enter in a field of the star accepts it as it stands, a proposed star above all.
+    for (QLineEdit* field : {StarX, StarY, StarRa, StarDec}) {
+        bind(field, &QLineEdit::returnPressed, &CalibrationPanel::AddStarClick);
+    }
     bind(Rule, &QComboBox::activated, &CalibrationPanel::SettingsChanged);
     bind(PlotError, &QLineEdit::editingFinished, &CalibrationPanel::SettingsChanged);
     bind(Drift, &QLineEdit::editingFinished, &CalibrationPanel::SettingsChanged);
@@ -171,7 +197,14 @@ void CalibrationPanel::DescribeForScreenReaders() {
          "Использовать введённую калибровку и сохранить её рядом с картой."},
         {CalibrationState, "Состояние калибровки", ""},
         {PickStars, "Отмечать звёзды щелчком на карте",
-         "Щелчок по карте ставит координаты звезды в поля x и y."},
+         "Щелчок по карте ставит координаты звезды в поля x и y, а при калибровке предлагает "
+         "ближайшую звезду каталога; Enter принимает её."},
+        {StarName, "Обозначение звезды",
+         "Обозначение или название звезды, например α Per или Мирфак; Enter ставит её координаты "
+         "и добавляет звезду, если она отмечена на карте."},
+        {Proposal, "Предложенная звезда каталога", ""},
+        {RefineStars, "Уточнить калибровку по звёздам карты",
+         "Найти звёзды на самой карте, сопоставить их с каталогом и уточнить калибровку по всем."},
         {StarX, "Координата x звезды на карте", ""},
         {StarY, "Координата y звезды на карте", ""},
         {StarRa, "Прямое восхождение звезды, градусы", ""},
@@ -203,6 +236,7 @@ void CalibrationPanel::ShowChart() {
     ShowCalibrationFields();
     ShowStars();
     Residual->clear();
+    Proposal->clear();
 }
 
 bool CalibrationPanel::IsPickingStars() const {
@@ -213,18 +247,40 @@ std::optional<ChartPoint> CalibrationPanel::MarkedStar() const {
     return PickStars->isChecked() ? m_newStar : std::nullopt;
 }
 
-void CalibrationPanel::StarClicked(ChartPoint pixel) {
+void CalibrationPanel::StarClicked(ChartPoint pixel, bool onDot) {
     const ChartSize size = m_session.Size();
     if (pixel.X < -0.5 || pixel.Y < -0.5 || pixel.X > size.Width - 0.5 ||
         pixel.Y > size.Height - 0.5) {
         return;
     }
-    m_newStar = ChartPoint{std::round(pixel.X * 10.0) / 10.0, std::round(pixel.Y * 10.0) / 10.0};
-    StarX->setText(FromUtf8(DecimalText(m_newStar->X, 1)));
-    StarY->setText(FromUtf8(DecimalText(m_newStar->Y, 1)));
-    StarRa->setFocus();
-    StarRa->selectAll();
+    const int digits = onDot ? 2 : 1;
+    const double steps = onDot ? 100.0 : 10.0;
+    m_newStar =
+        ChartPoint{std::round(pixel.X * steps) / steps, std::round(pixel.Y * steps) / steps};
+    StarX->setText(FromUtf8(DecimalText(m_newStar->X, digits)));
+    StarY->setText(FromUtf8(DecimalText(m_newStar->Y, digits)));
+    Proposal->clear();
+    const auto& calibration = m_session.Calibration();
+    const std::optional<ChartStar> nearest =
+        calibration ? BrightStars().NearestOnChart(*calibration, size, *m_newStar, ProposalReach,
+                                                   ProposalFaintest)
+                    : std::nullopt;
+    if (nearest) {
+        ProposeStar(*nearest->Entry);
+        StarRa->setFocus();
+        StarRa->selectAll();
+    } else {
+        // Without a proposal the star is named by its designation.
+        StarName->setFocus();
+        StarName->selectAll();
+    }
     emit StarsChanged();
+}
+
+void CalibrationPanel::ProposeStar(const Star& star) {
+    StarRa->setText(FieldText(star.Sky.Ra));
+    StarDec->setText(FieldText(star.Sky.Dec));
+    Proposal->setText(FromUtf8(DescribeStar(star)));
 }
 
 void CalibrationPanel::ShowCalibrationFields() {
@@ -307,9 +363,10 @@ void CalibrationPanel::AddStarClick() {
     const SkyPoint sky = TypedSkyPoint(FieldValue(StarRa), FieldValue(StarDec));
     m_session.AddStar({pixel, sky});
     m_newStar.reset();
-    for (QLineEdit* edit : {StarX, StarY, StarRa, StarDec}) {
+    for (QLineEdit* edit : {StarX, StarY, StarRa, StarDec, StarName}) {
         edit->clear();
     }
+    Proposal->clear();
     ShowStars();
 }
 
@@ -320,6 +377,21 @@ void CalibrationPanel::RemoveStarClick() {
     }
     m_session.RemoveStar(static_cast<std::size_t>(row));
     ShowStars();
+}
+
+void CalibrationPanel::NameStarClick() {
+    ProposeStar(BrightStars().Identify(FieldValue(StarName)));
+    if (!StarX->text().isEmpty() && !StarY->text().isEmpty()) {
+        AddStarClick();
+    }
+}
+
+void CalibrationPanel::RefineOverDots(std::span<const StarDot> dots) {
+    const StarRefinement refined = m_session.RefineOverDots(dots);
+    Residual->setText(FromUtf8(texts::RefinedResidual(refined.Matches.size(),
+                                                      DecimalText(refined.Fit.RmsResidual, 2),
+                                                      DecimalText(refined.Fit.MaxResidual, 2))));
+    ChangeCalibration([&] { m_session.ApplyCalibration(refined.Fit.Calibration); });
 }
 
 void CalibrationPanel::FitStarsClick() {

@@ -3,8 +3,10 @@
 
 #include <QWidget>
 #include <optional>
+#include <span>
 
 #include "analysis/Calibration.h"
+#include "analysis/StarDots.h"
 #include "platform/Interaction.h"
 
 class QCheckBox;
@@ -17,6 +19,7 @@ class QPushButton;
 namespace trailvane {
 
 class AnalysisSession;
+struct Star;
 
 // The analysis page's "Калибровка" tab: the chart's calibration typed or fitted to stars marked on
 // the chart, and how the trails are read. Works on the page's session; tells the page when what
@@ -33,8 +36,14 @@ public:
     void ShowChart();
     // Whether a click on the chart marks a star now.
     bool IsPickingStars() const;
-    // A click on the chart at this pixel while marking stars: its place goes into the star fields.
-    void StarClicked(ChartPoint pixel);
+    // A click on the chart at this pixel while marking stars (onDot: the centre of a star dot,
+    // kept to a hundredth of a pixel, otherwise to a tenth): its place goes into the star fields,
+    // and with a calibration the catalogue star it puts nearest is proposed for the sky fields.
+    void StarClicked(ChartPoint pixel, bool onDot = false);
+    // Refines the calibration in use over these star dots of the chart, applies and saves it, and
+    // shows how many stars it rests on and their residual. Throws CalibrationError with the
+    // reason when it is refused; the calibration is then kept.
+    void RefineOverDots(std::span<const StarDot> dots);
     // The star being marked, drawn on the chart until it is added.
     std::optional<ChartPoint> MarkedStar() const;
 
@@ -43,6 +52,7 @@ public:
     void AddStarClick();
     void RemoveStarClick();
     void FitStarsClick();
+    void NameStarClick();
     void SettingsChanged();
 
     // Controls, named as in the accessibility tree.
@@ -55,6 +65,8 @@ public:
     QPushButton* ApplyCalibration = nullptr;
     QLabel* CalibrationState = nullptr;
     QCheckBox* PickStars = nullptr;
+    QLineEdit* StarName = nullptr;  // a designation or name, for the sky fields
+    QLabel* Proposal = nullptr;     // the catalogue star in the sky fields
     QLineEdit* StarX = nullptr;
     QLineEdit* StarY = nullptr;
     QLineEdit* StarRa = nullptr;
@@ -63,6 +75,7 @@ public:
     QListWidget* StarList = nullptr;
     QPushButton* RemoveStar = nullptr;
     QPushButton* FitStars = nullptr;
+    QPushButton* RefineStars = nullptr;
     QLabel* Residual = nullptr;
     QComboBox* Rule = nullptr;
     QLineEdit* PlotError = nullptr;
@@ -81,6 +94,8 @@ private:
     void DescribeForScreenReaders();
     void ShowCalibrationFields();
     void ShowStars();
+    // Puts a catalogue star's place into the sky fields and describes it.
+    void ProposeStar(const Star& star);
     // Applies a calibration through `apply` and shows it; the fields and the analysis follow
     // what the session holds afterwards even when `apply` throws, and the error goes on.
     template <typename Apply>

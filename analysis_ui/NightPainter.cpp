@@ -27,6 +27,7 @@ const std::array<QColor, 8> Palette{
 const QColor RadiantColour(255, 255, 255);
 const QColor Outline(0, 0, 0, 170);
 const QColor StarColour(120, 255, 120);
+const QColor CatalogueColour(255, 120, 220);
 
 constexpr double ArrowLength = 7.0;      // device pixels
 constexpr double ExtensionShare = 0.45;  // of the trail's colour in an extension's
@@ -119,6 +120,22 @@ void PaintTag(QPainter& painter, QPointF at, const QString& text, const QColor& 
     painter.fillRect(box, Outline);
     painter.setPen(colour);
     painter.drawText(box, Qt::AlignCenter, text);
+}
+
+// A ring around where each catalogue star should be, wider for a brighter star, so that the
+// chart's own dot shows inside it when the calibration is right.
+void PaintCatalogue(QPainter& painter, const NightScene& scene, const ChartPlacement& placement) {
+    painter.setPen(LinePen(CatalogueColour));
+    painter.setBrush(Qt::NoBrush);
+    for (const CatalogueMark& star : scene.Catalogue) {
+        const QPointF centre = placement.ToDevice(star.Pixel);
+        const double radius = 4.0 + std::clamp(5.0 - star.Magnitude, 0.0, 6.0);
+        painter.drawEllipse(centre, radius, radius);
+        if (!star.Label.isEmpty()) {
+            PaintTag(painter, centre + QPointF(radius + 2.0, -radius - 14.0), star.Label,
+                     CatalogueColour);
+        }
+    }
 }
 
 void PaintShowerRadiants(QPainter& painter, const NightScene& scene,
@@ -258,6 +275,10 @@ void PaintNight(QPainter& painter, const NightScene& scene, const ChartPlacement
         painter.translate(0.5, 0.5);
         painter.drawImage(scene.MapRect, *scene.MapCells);
         painter.restore();
+    }
+    if (!scene.Catalogue.empty()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        PaintCatalogue(painter, scene, placement);
     }
     if (scene.Result == nullptr) {
         painter.restore();

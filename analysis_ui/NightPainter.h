@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <map>
 #include <optional>
 #include <vector>
@@ -14,6 +15,13 @@
 class QPainter;
 
 namespace trailvane {
+
+// A catalogue star where the chart's calibration puts it.
+struct CatalogueMark {
+    ChartPoint Pixel;
+    double Magnitude = 0.0;
+    QString Label;  // its designation, empty for all but the brightest few
+};
 
 // Everything drawn on the analysis chart. The pointers are owned by the page and outlive a paint.
 struct NightScene {
@@ -28,6 +36,7 @@ struct NightScene {
     const QImage* MapCells = nullptr;   // the radiant map's cells, laid over the chart at MapRect
     QRectF MapRect;                     // in chart pixels, beyond the chart's edges
     int SelectedRadiant = -1;  // an index of Result->Radiants whose members stand out; -1 for none
+    std::vector<CatalogueMark> Catalogue;  // brightest first; empty when not shown
 };
 
 // Whether a row's meteor is given the radiant at this index of the result's radiants: the listed

@@ -319,6 +319,11 @@ std::string FitResidual(std::size_t stars, std::string_view rms, std::string_vie
            " пикс. (наибольшая " + std::string(largest) + " пикс.).";
 }
 
+std::string RefinedResidual(std::size_t stars, std::string_view rms, std::string_view largest) {
+    return "Уточнено по звёздам карты, звёзд: " + std::to_string(stars) + "; невязка " +
+           std::string(rms) + " пикс. (наибольшая " + std::string(largest) + " пикс.).";
+}
+
 std::string FieldNotGiven(std::string_view field, std::string_view wanted) {
     return std::string(field) + " не указано: нужно " + std::string(wanted) + ".";
 }

@@ -159,6 +159,8 @@ inline constexpr std::string_view ChartNotCalibrated =
     "Карта не откалибрована: радиант ищется как точка схождения в пикселях карты.";
 // The residual of a star fit; numbers already written with a decimal comma.
 std::string FitResidual(std::size_t stars, std::string_view rms, std::string_view largest);
+// The residual of a calibration refined over the chart's star dots; numbers as above.
+std::string RefinedResidual(std::size_t stars, std::string_view rms, std::string_view largest);
 
 // A typed field of the analysis page: not filled in, or not a number in its range. `field` is one
 // of the names, `wanted` one of the wants below.
@@ -230,6 +232,7 @@ inline constexpr std::string_view ChartScaleField = "Масштаб карты";
 inline constexpr std::string_view ChartWidthField = "Ширина карты";
 inline constexpr std::string_view ChartHeightField = "Высота карты";
 inline constexpr std::string_view ChartLimitField = "Предельная звёздная величина";
+inline constexpr std::string_view FaintestStarField = "Звёзды каталога до величины";
 inline constexpr std::string_view WantChartScale = "положительное число пикселей на градус";
 inline constexpr std::string_view WantChartSide = "целое число пикселей от 100 до 10000";
 inline constexpr std::string_view WantChartLimit = "число от -1 до 8";

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QString>
 
+class QDialog;
+
 namespace trailvane {
 
 class TFileDialog;
@@ -19,6 +21,8 @@ public:
     // True when the user confirmed; the dialog then holds the chosen name or colour.
     virtual bool ExecuteFileDialog(TFileDialog& dialog) = 0;
     virtual bool ExecuteColorDialog(TColorDialog& dialog) = 0;
+    // The program's own dialog, filled in by the user; true when the user confirmed it.
+    virtual bool ExecuteDialog(QDialog& dialog) = 0;
 
     // The program's own message: no icon, one OK button.
     virtual void ShowMessage(const QString& text) = 0;

@@ -88,6 +88,10 @@ bool QtInteraction::ExecuteColorDialog(TColorDialog& dialog) {
     return true;
 }
 
+bool QtInteraction::ExecuteDialog(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void QtInteraction::ShowMessage(const QString& text) {
     ShowBox(m_owner, QMessageBox::NoIcon, text);
 }

@@ -18,6 +18,7 @@ public:
 
     bool ExecuteFileDialog(TFileDialog& dialog) override;
     bool ExecuteColorDialog(TColorDialog& dialog) override;
+    bool ExecuteDialog(QDialog& dialog) override;
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     QPoint CursorPos() const override;

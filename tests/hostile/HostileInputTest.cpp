@@ -57,6 +57,7 @@ public:
     bool ExecuteColorDialog(TColorDialog& dialog) override {
         return Script.ExecuteColorDialog(dialog);
     }
+    bool ExecuteDialog(QDialog& dialog) override { return Script.ExecuteDialog(dialog); }
     void ShowMessage(const QString& text) override { Script.ShowMessage(text); }
     void ShowError(const QString& text) override { Script.ShowError(text); }
     QPoint CursorPos() const override { return Script.CursorPos(); }

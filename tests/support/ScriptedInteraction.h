@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/Interaction.h"
@@ -20,6 +21,10 @@ public:
     void QueueFile(std::optional<QString> fileName) { m_files.push_back(std::move(fileName)); }
     // Next colour dialog: confirm this colour (nullopt: cancel).
     void QueueColor(std::optional<QColor> color) { m_colors.push_back(color); }
+    // Next dialog of the program's own: this step fills it in and says whether it is confirmed.
+    void QueueDialog(std::function<bool(QDialog&)> answer) {
+        m_dialogs.push_back(std::move(answer));
+    }
     void SetCursor(QPoint position) { m_cursor = position; }
 
     bool ExecuteFileDialog(TFileDialog& dialog) override {
@@ -51,6 +56,14 @@ public:
         return true;
     }
 
+    bool ExecuteDialog(QDialog& dialog) override {
+        if (m_dialogs.empty()) {
+            return false;
+        }
+        const std::function<bool(QDialog&)> answer = std::move(m_dialogs.front());
+        m_dialogs.pop_front();
+        return answer(dialog);
+    }
     void ShowMessage(const QString& text) override { Messages << text; }
     void ShowError(const QString& text) override { Errors << text; }
     QPoint CursorPos() const override { return m_cursor; }
@@ -64,6 +77,7 @@ public:
 private:
     std::deque<std::optional<QString>> m_files;
     std::deque<std::optional<QColor>> m_colors;
+    std::deque<std::function<bool(QDialog&)>> m_dialogs;
     QPoint m_cursor;
 };
 

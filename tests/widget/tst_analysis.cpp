@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -26,12 +27,15 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/NightGeometry.h"
+#include "analysis/StarCatalogue.h"
 #include "analysis_ui/AnalysisPage.h"
 #include "analysis_ui/CalibrationPanel.h"
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
+#include "analysis_ui/NewChartDialog.h"
 #include "analysis_ui/NightPainter.h"
 #include "base/Calendar.h"
+#include "chart/ChartPainter.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
 #include "platform/TTrackBar.h"
@@ -51,6 +55,9 @@ bool Settled(const AnalysisPage& page) {
 const QString Sky = QStringLiteral(TRAILVANE_FIXTURES "/sky/");
 // The sample night's chart: centre RA 40°, Dec +50°, 430 pixels per tangent unit, east left.
 const QByteArray SampleCalibration = "centre 40 50\nscale 430\nrotation 0\neast left\n";
+// The same calibration with its tangent point where the chart was drawn from it: half a pixel
+// right of and below the middle that the file would otherwise assume.
+const QByteArray SampleCalibrationAtItsPixel = SampleCalibration + "pixel 320.5 240.5\n";
 // Where the night's Perseid radiant lies on 12 August (perseids-truth.txt).
 const SkyPoint PerseidRadiant{48.2, 58.1};
 const QPointF PerseidPixel(288, 177);
@@ -116,6 +123,46 @@ QPointF Middle(const MeteorRecord& r) {
     return {(r.StartX + r.EndX) / 2.0, (r.StartY + r.EndY) / 2.0};
 }
 
+// The nearest of the dots to a pixel, and how far it lies.
+std::pair<const StarDot*, double> NearestDot(const std::vector<StarDot>& dots, ChartPoint pixel) {
+    const StarDot* nearest = nullptr;
+    double best = 1e9;
+    for (const StarDot& dot : dots) {
+        const double miss = std::hypot(dot.Centre.X - pixel.X, dot.Centre.Y - pixel.Y);
+        if (miss < best) {
+            best = miss;
+            nearest = &dot;
+        }
+    }
+    return {nearest, best};
+}
+
+// The largest distance, over a grid across the chart, between where two calibrations put the
+// same place on the sky.
+double LargestDisagreement(const ChartCalibration& a, const ChartCalibration& b,
+                           const ChartSize& size) {
+    double largest = 0.0;
+    for (int y = 0; y <= size.Height; y += size.Height / 8) {
+        for (int x = 0; x <= size.Width; x += size.Width / 8) {
+            const SkyPoint sky = PixelToSky(a, size, {double(x), double(y)});
+            const std::optional<ChartPoint> back = SkyToPixel(b, size, sky);
+            largest = std::max(largest, back ? std::hypot(back->X - x, back->Y - y) : 1e9);
+        }
+    }
+    return largest;
+}
+
+// A made chart of Perseus and Cassiopeia, as "Новая карта…" makes them: the plan knows where
+// every star lies, and its calibration is exact.
+ChartPlan MadePlan() {
+    ChartRequest request;
+    request.Centre = {35.0, 52.0};
+    request.PixelsPerDegree = 14.0;
+    request.Size = {900, 640};
+    request.LimitingMagnitude = 5.5;
+    return PlanChart(request, BrightStars());
+}
+
 // A shown page with the sample chart copied into a temporary folder, with or without the
 // calibration file beside it, fed the sample night between 11 and 13 August.
 struct Page {
@@ -155,6 +202,30 @@ struct Page {
     const AnalysisResult& Result() {
         Settled(page);
         return page.Session().Result();
+    }
+
+    // Shows a made chart in place of the sample one, written beside it without a calibration.
+    [[nodiscard]] bool ShowMadeChart(const QImage& picture) {
+        const QString path = Path(QStringLiteral("made.bmp"));
+        if (!WriteBytes(path, EncodeBmp(picture))) {
+            return false;
+        }
+        page.SetChart(ToPath(path), QImage(path));
+        return Settled(page) && page.Stack->currentIndex() == 1;
+    }
+
+    // A click at 100 % on the chart pixel, scrolled into view first.
+    void ClickChart(ChartPoint pixel) {
+        page.Chart->SetZoom(1.0, {});
+        page.Chart->EnsureVisible(pixel);
+        QTest::mouseClick(page.Chart->viewport(), Qt::LeftButton, {},
+                          Cell(page.Chart->Placement().ToDevice(pixel)));
+    }
+
+    // A button of the calibration tab pressed with Space: it may lie below the tab's visible part.
+    void Press(QPushButton* button) {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
     }
 
     // The calibration fields, as the user reaches them: on their tab.
@@ -326,7 +397,8 @@ private slots:
         const QList<QWidget*> meteors = walk();
         for (QWidget* control :
              {static_cast<QWidget*>(p.Chart), static_cast<QWidget*>(p.Extensions),
-              static_cast<QWidget*>(p.ShowerRadiants), static_cast<QWidget*>(p.ZoomOutButton),
+              static_cast<QWidget*>(p.ShowerRadiants), static_cast<QWidget*>(p.CatalogueStars),
+              static_cast<QWidget*>(p.FaintestStar), static_cast<QWidget*>(p.ZoomOutButton),
               static_cast<QWidget*>(p.ZoomInButton), static_cast<QWidget*>(p.FitButton),
               static_cast<QWidget*>(p.SaveFigure), static_cast<QWidget*>(p.SaveTable),
               static_cast<QWidget*>(p.Table)}) {
@@ -345,10 +417,12 @@ private slots:
                                  static_cast<QWidget*>(p.Calibration->StarY),
                                  static_cast<QWidget*>(p.Calibration->StarRa),
                                  static_cast<QWidget*>(p.Calibration->StarDec),
+                                 static_cast<QWidget*>(p.Calibration->StarName),
                                  static_cast<QWidget*>(p.Calibration->AddStar),
                                  static_cast<QWidget*>(p.Calibration->StarList),
                                  static_cast<QWidget*>(p.Calibration->RemoveStar),
-                                 static_cast<QWidget*>(p.Calibration->FitStars)}) {
+                                 static_cast<QWidget*>(p.Calibration->FitStars),
+                                 static_cast<QWidget*>(p.Calibration->RefineStars)}) {
             QVERIFY2(calibration.contains(control), qPrintable(control->accessibleName()));
         }
         // No control of the designed pages is reached from here.
@@ -730,7 +804,15 @@ private slots:
         sample.Scale = 430.0;
         const ChartSize size{641, 481};
         p.page.Calibration->PickStars->setChecked(true);
-        const QPoint picks[] = {{100, 80}, {540, 90}, {320, 400}, {500, 420}};
+        // Places on empty sky: a click within reach of a star dot would take the dot's centre.
+        const std::vector<StarDot> dots = FindStarDots(QImage(p.Path(QStringLiteral("chart.bmp"))));
+        std::vector<QPoint> picks;
+        for (QPoint pick : {QPoint(100, 80), QPoint(540, 90), QPoint(320, 400), QPoint(500, 420)}) {
+            while (NearestDot(dots, {double(pick.x()), double(pick.y())}).second < 10.0) {
+                pick += QPoint(3, 2);
+            }
+            picks.push_back(pick);
+        }
         for (const QPoint pick : picks) {
             // A click on the chart at 100 % fills the pixel fields.
             p.page.Chart->SetZoom(1.0, {});
@@ -771,6 +853,239 @@ private slots:
         QTest::keyClick(p.page.Calibration->FitStars, Qt::Key_Space);
         QCOMPARE(p.ui.Errors.size(), 1);
         QVERIFY(p.Result().Calibrated);
+    }
+
+    void catalogueStarsSitOnTheChartsOwnDots() {
+        Page p;
+        QVERIFY(p.Start(false));
+        QVERIFY(WriteBytes(p.Path(QStringLiteral("chart.cal")), SampleCalibrationAtItsPixel));
+        p.OpenChart();
+        QVERIFY(p.Result().Calibrated);
+        QVERIFY(p.page.Chart->Scene().Catalogue.empty());
+        p.page.CatalogueStars->setChecked(true);
+        const std::vector<CatalogueMark> marks = p.page.Chart->Scene().Catalogue;
+        QVERIFY(marks.size() > 20);
+        // The chart's own dots, found in the picture itself.
+        const std::vector<StarDot> dots = FindStarDots(QImage(p.Path(QStringLiteral("chart.bmp"))));
+        // Every catalogue star the chart could have drawn, to leave out those that share a blot.
+        const std::vector<ChartStar> all =
+            BrightStars().OnChart(*p.page.Session().Calibration(), p.page.Session().Size(), 6.5);
+        const auto alone = [&](ChartPoint at) {
+            return std::count_if(all.begin(), all.end(), [&](const ChartStar& star) {
+                       return std::hypot(star.Pixel.X - at.X, star.Pixel.Y - at.Y) < 4.0;
+                   }) == 1;
+        };
+        int bright = 0;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            QVERIFY(marks[i].Magnitude <= 5.0);
+            QCOMPARE(marks[i].Label.isEmpty(), i >= 8);
+            if (marks[i].Magnitude > 3.5 || !alone(marks[i].Pixel)) {
+                continue;
+            }
+            const double miss = NearestDot(dots, marks[i].Pixel).second;
+            QVERIFY2(miss < 0.5, qPrintable(QStringLiteral("%1 at %2, %3: %4 px")
+                                                .arg(i)
+                                                .arg(marks[i].Pixel.X)
+                                                .arg(marks[i].Pixel.Y)
+                                                .arg(miss)));
+            ++bright;
+        }
+        QVERIFY2(bright >= 20, qPrintable(QString::number(bright)));
+        // The brightest star's ring is in the saved picture, and nothing of it without the switch.
+        const QImage with = RenderNight(p.page.Chart->Scene());
+        p.page.CatalogueStars->setChecked(false);
+        const QImage without = RenderNight(p.page.Chart->Scene());
+        const double radius = 4.0 + std::clamp(5.0 - marks.front().Magnitude, 0.0, 6.0);
+        const QPointF ring(marks.front().Pixel.X + 0.5 + radius, marks.front().Pixel.Y + 0.5);
+        QVERIFY(Pixel(with, ring) != Pixel(without, ring));
+
+        // A fainter limit, typed with a comma, draws fewer stars; a bad one is refused by name.
+        p.page.CatalogueStars->setChecked(true);
+        p.page.FaintestStar->setText(QStringLiteral("3,5"));
+        emit p.page.FaintestStar->editingFinished();
+        const std::vector<CatalogueMark>& fewer = p.page.Chart->Scene().Catalogue;
+        QVERIFY(!fewer.empty() && fewer.size() < marks.size());
+        QVERIFY(std::all_of(fewer.begin(), fewer.end(),
+                            [](const CatalogueMark& m) { return m.Magnitude <= 3.5; }));
+        QVERIFY(p.ui.Errors.isEmpty());
+        p.page.FaintestStar->setText(QStringLiteral("ярко"));
+        emit p.page.FaintestStar->editingFinished();
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY2(p.ui.Errors.first().contains(QStringLiteral("Звёзды каталога до величины")),
+                 qPrintable(p.ui.Errors.first()));
+    }
+
+    void clickedStarsRecoverAMadeChartsCalibration() {
+        Page p;
+        QVERIFY(p.Start(false));
+        const ChartPlan plan = MadePlan();
+        const QImage picture = RenderChartPicture(plan);
+        QVERIFY(p.ShowMadeChart(picture));
+        QVERIFY(!p.Result().Calibrated);
+        p.ShowCalibration();
+        p.page.Calibration->PickStars->setChecked(true);
+        const std::vector<StarDot> dots = FindStarDots(picture);
+        const ChartSize size = plan.Request.Size;
+
+        // The brightest stars with a Bayer letter, each alone on its dot and away from the edges.
+        std::vector<const PlannedStar*> named;
+        for (const PlannedStar& star : plan.Stars) {
+            const auto [dot, miss] = NearestDot(dots, star.Pixel);
+            if (star.Entry->Bayer != GreekLetter::None && miss < 0.5 && star.Pixel.X > 40 &&
+                star.Pixel.Y > 40 && star.Pixel.X < size.Width - 40 &&
+                star.Pixel.Y < size.Height - 40) {
+                named.push_back(&star);
+            }
+        }
+        std::sort(named.begin(), named.end(), [](const PlannedStar* a, const PlannedStar* b) {
+            return a->Entry->Magnitude < b->Entry->Magnitude;
+        });
+        // Three far apart, then a fourth for the proposal.
+        std::vector<const PlannedStar*> picks;
+        for (const PlannedStar* star : named) {
+            const bool apart = std::all_of(picks.begin(), picks.end(), [&](const PlannedStar* o) {
+                return std::hypot(o->Pixel.X - star->Pixel.X, o->Pixel.Y - star->Pixel.Y) > 250;
+            });
+            if (apart && picks.size() < 4) {
+                picks.push_back(star);
+            }
+        }
+        QCOMPARE(picks.size(), std::size_t{4});
+
+        // Without a calibration, each star is named by its designation; Enter adds it.
+        for (int i = 0; i < 3; ++i) {
+            p.ClickChart(picks[i]->Pixel);
+            QVERIFY(p.page.Calibration->Proposal->text().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), p.page.Calibration->StarName);
+            // Greek letters come from the keyboard's layout, not as Latin-1 key events.
+            p.page.Calibration->StarName->setText(FromUtf8(FormatDesignation(*picks[i]->Entry)));
+            QTest::keyClick(p.page.Calibration->StarName, Qt::Key_Return);
+            QVERIFY2(p.ui.Errors.isEmpty(), qPrintable(p.ui.Errors.join(QLatin1Char('\n'))));
+            QCOMPARE(p.page.Calibration->StarList->count(), i + 1);
+        }
+        p.Press(p.page.Calibration->FitStars);
+        QVERIFY2(p.ui.Errors.isEmpty(), qPrintable(p.ui.Errors.join(QLatin1Char('\n'))));
+        QVERIFY(p.Result().Calibrated);
+        const double three =
+            LargestDisagreement(plan.Calibration, *p.page.Session().Calibration(), size);
+        qInfo("three named stars: the fit is off by %.3f px at most", three);
+        QVERIFY2(three < 0.1, qPrintable(QString::number(three)));
+
+        // With the calibration, a click proposes the star itself; Enter accepts it as proposed.
+        p.ClickChart(picks[3]->Pixel);
+        QCOMPARE(p.page.Calibration->Proposal->text(), FromUtf8(DescribeStar(*picks[3]->Entry)));
+        QCOMPARE(QApplication::focusWidget(), p.page.Calibration->StarRa);
+        QTest::keyClick(p.page.Calibration->StarRa, Qt::Key_Return);
+        QCOMPARE(p.page.Calibration->StarList->count(), 4);
+        QVERIFY(SkySeparation(p.page.Session().Stars().back().Sky, picks[3]->Entry->Sky) < 1e-6);
+        p.Press(p.page.Calibration->FitStars);
+        QVERIFY(p.ui.Errors.isEmpty());
+        const double four =
+            LargestDisagreement(plan.Calibration, *p.page.Session().Calibration(), size);
+        qInfo("four stars: the fit is off by %.3f px at most", four);
+        QVERIFY2(four < 0.1, qPrintable(QString::number(four)));
+
+        // A designation the catalogue lacks is refused by name.
+        p.page.Calibration->StarName->setText(QStringLiteral("ω Xyz"));
+        QTest::keyClick(p.page.Calibration->StarName, Qt::Key_Return);
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY2(p.ui.Errors.first().contains(QStringLiteral("ω Xyz")),
+                 qPrintable(p.ui.Errors.first()));
+    }
+
+    void refiningOverTheChartsDotsFindsItsCalibration() {
+        Page p;
+        QVERIFY(p.Start(false));
+        const ChartPlan plan = MadePlan();
+        QVERIFY(p.ShowMadeChart(RenderChartPicture(plan)));
+        p.ShowCalibration();
+        // Rough: 2° off in the centre, 3 % in scale, 2° in rotation.
+        const ChartCalibration& truth = plan.Calibration;
+        CalibrationPanel& c = *p.page.Calibration;
+        c.CentreRa->setText(QString::number(truth.Centre.Ra + 2.0));
+        c.CentreDec->setText(QString::number(truth.Centre.Dec - 1.0));
+        c.Scale->setText(QString::number(truth.Scale * 1.03));
+        c.Rotation->setText(QStringLiteral("2"));
+        QTest::mouseClick(c.ApplyCalibration, Qt::LeftButton);
+        QVERIFY(p.Result().Calibrated);
+        QVERIFY(LargestDisagreement(truth, *p.page.Session().Calibration(), plan.Request.Size) >
+                10.0);
+        p.Press(c.RefineStars);
+        QVERIFY2(p.ui.Errors.isEmpty(), qPrintable(p.ui.Errors.join(QLatin1Char('\n'))));
+        QVERIFY2(c.Residual->text().startsWith(QStringLiteral("Уточнено по звёздам карты")),
+                 qPrintable(c.Residual->text()));
+        const double off =
+            LargestDisagreement(truth, *p.page.Session().Calibration(), plan.Request.Size);
+        qInfo("refined over the dots: off by %.3f px at most; %s", off,
+              qPrintable(c.Residual->text()));
+        QVERIFY2(off < 0.1, qPrintable(QString::number(off)));
+        QVERIFY(QFile::exists(p.Path(QStringLiteral("made.cal"))));
+
+        // A picture with no star dots: refused in words, the calibration kept.
+        const ChartCalibration kept = *p.page.Session().Calibration();
+        QImage plain(900, 640, QImage::Format_RGB32);
+        plain.fill(QColor(20, 20, 40));
+        QVERIFY(p.ShowMadeChart(plain));
+        QVERIFY(p.page.Session().Calibration());
+        p.Press(c.RefineStars);
+        QCOMPARE(p.ui.Errors.size(), 1);
+        QVERIFY2(p.ui.Errors.first().startsWith(QStringLiteral("На рисунке нет звёзд-точек")),
+                 qPrintable(p.ui.Errors.first()));
+        QCOMPARE(p.page.Session().Calibration()->Scale, kept.Scale);
+    }
+
+    void newChartWritesItsThreeFiles() {
+        ScriptedInteraction ui;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        AnalysisPage page{ui};
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto fill = [](const QString& width) {
+            return [width](QDialog& dialog) {
+                auto& form = dynamic_cast<NewChartDialog&>(dialog);
+                form.CentreRa->setText(QStringLiteral("3h24,3m"));
+                form.CentreDec->setText(QStringLiteral("+49°51'"));
+                form.PixelsPerDegree->setText(QStringLiteral("10"));
+                form.ChartWidth->setText(width);
+                form.ChartHeight->setText(QStringLiteral("480"));
+                form.Limit->setText(QStringLiteral("5,5"));
+                form.PaperSize->setCurrentIndex(1);
+                return true;
+            };
+        };
+        // A width the chart cannot have is refused by its field's name before any file is asked.
+        ui.QueueDialog(fill(QStringLiteral("50")));
+        QTest::mouseClick(page.NewChartFirst, Qt::LeftButton);
+        QCOMPARE(ui.Errors.size(), 1);
+        QVERIFY2(ui.Errors.first().contains(QStringLiteral("Ширина карты")),
+                 qPrintable(ui.Errors.first()));
+        QCOMPARE(ui.FileDialogsShown, 0);
+        QCOMPARE(page.NewChartForm->ChartWidth->text(), QStringLiteral("50"));
+
+        ui.QueueDialog(fill(QStringLiteral("640")));
+        ui.QueueFile(dir.filePath(QStringLiteral("perseus")));
+        QTest::mouseClick(page.NewChartFirst, Qt::LeftButton);
+        QCOMPARE(ui.Errors.size(), 1);
+        QCOMPARE(ui.Messages.size(), 1);
+        for (const char* ending : {".bmp", ".cal", ".pdf"}) {
+            const QString file = dir.filePath(QStringLiteral("perseus") + QLatin1String(ending));
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+            QVERIFY2(ui.Messages.first().contains(file), qPrintable(ui.Messages.first()));
+        }
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("perseus.bmp"))).size(), QSize(640, 480));
+        // The calibration read back puts Mirfak, at the typed centre, in the chart's middle, and
+        // one degree from it ten pixels away.
+        const ChartCalibration read =
+            ReadCalibration(ToPath(dir.filePath(QStringLiteral("perseus.cal"))));
+        const ChartSize size{640, 480};
+        const Star& mirfak = BrightStars().Identify("α Per");
+        const std::optional<ChartPoint> at = SkyToPixel(read, size, mirfak.Sky);
+        QVERIFY(at && std::hypot(at->X - 319.5, at->Y - 239.5) < 1.0);
+        const std::optional<ChartPoint> north =
+            SkyToPixel(read, size, {read.Centre.Ra, read.Centre.Dec + 1.0});
+        QVERIFY(north && std::abs(std::hypot(north->X - 319.5, north->Y - 239.5) - 10.0) < 0.01);
+        QVERIFY(north->Y < 239.5);
     }
 
     void zoomKeepsTrailsOnePixelWide() {
