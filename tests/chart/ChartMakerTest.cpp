@@ -22,10 +22,13 @@
 #include "analysis/StarRefinement.h"
 #include "chart/ChartPainter.h"
 #include "model/BmpReader.h"
+#include "support/NearestDot.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
+
+using support::NearestDot;
 
 // Stars whose discs may touch another's lie within this many pixels of it: twice the largest
 // disc and a gap.
@@ -82,19 +85,6 @@ protected:
     QImage picture;
     ChartCalibration calibration;
 };
-
-const StarDot* NearestDot(const std::vector<StarDot>& dots, ChartPoint place, double radius) {
-    const StarDot* nearest = nullptr;
-    double best = radius;
-    for (const StarDot& dot : dots) {
-        const double d = std::hypot(dot.Centre.X - place.X, dot.Centre.Y - place.Y);
-        if (d <= best) {
-            best = d;
-            nearest = &dot;
-        }
-    }
-    return nearest;
-}
 
 TEST_P(MadeChart, WritesACalibratedChartWhoseStarsLandOnTheirDots) {
     const MadeCase& made = GetParam();

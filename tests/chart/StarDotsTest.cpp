@@ -21,10 +21,13 @@
 #include "analysis/StarCatalogue.h"
 #include "analysis/StarDots.h"
 #include "analysis/StarRefinement.h"
+#include "support/NearestDot.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
+
+using support::NearestDot;
 
 const std::filesystem::path Sky = std::filesystem::path(TRAILVANE_FIXTURES_DIR) / "sky";
 
@@ -41,20 +44,6 @@ std::vector<std::uint8_t> Luminance(const QImage& picture) {
 
 std::vector<StarDot> Dots(const QImage& picture) {
     return FindStarDots(picture.width(), picture.height(), Luminance(picture));
-}
-
-// The nearest dot to a place, or none within radius.
-const StarDot* NearestDot(const std::vector<StarDot>& dots, ChartPoint place, double radius) {
-    const StarDot* nearest = nullptr;
-    double best = radius;
-    for (const StarDot& dot : dots) {
-        const double d = std::hypot(dot.Centre.X - place.X, dot.Centre.Y - place.Y);
-        if (d <= best) {
-            best = d;
-            nearest = &dot;
-        }
-    }
-    return nearest;
 }
 
 // The place reached from `from` going `distance` degrees along position angle `angle` (degrees
