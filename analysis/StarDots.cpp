@@ -256,4 +256,17 @@ std::vector<StarDot> FindStarDots(int width, int height, std::span<const std::ui
     return dots;
 }
 
+const StarDot* NearestStarDot(std::span<const StarDot> dots, ChartPoint place, double radius) {
+    const StarDot* nearest = nullptr;
+    double best = radius;
+    for (const StarDot& dot : dots) {
+        const double miss = std::hypot(dot.Centre.X - place.X, dot.Centre.Y - place.Y);
+        if (miss <= best) {
+            best = miss;
+            nearest = &dot;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace trailvane

@@ -23,4 +23,7 @@ struct StarDot {
 // flux) first. An empty picture, or luminance of another size than width x height, gives none.
 std::vector<StarDot> FindStarDots(int width, int height, std::span<const std::uint8_t> luminance);
 
+// The dot whose centre lies nearest to a place, within radius pixels; null when none does.
+const StarDot* NearestStarDot(std::span<const StarDot> dots, ChartPoint place, double radius);
+
 }  // namespace trailvane

@@ -593,15 +593,8 @@ const std::vector<StarDot>& AnalysisPage::ChartDots() {
 void AnalysisPage::ChartClick(QPointF device, ChartPoint pixel) {
     if (Calibration->IsPickingStars()) {
         // A click near a star dot means the dot's own centre, closer than a hand can point.
-        const StarDot* nearest = nullptr;
-        double best = DotReach / Chart->Placement().Zoom;
-        for (const StarDot& dot : ChartDots()) {
-            const double miss = std::hypot(dot.Centre.X - pixel.X, dot.Centre.Y - pixel.Y);
-            if (miss <= best) {
-                best = miss;
-                nearest = &dot;
-            }
-        }
+        const StarDot* nearest =
+            NearestStarDot(ChartDots(), pixel, DotReach / Chart->Placement().Zoom);
         Calibration->StarClicked(nearest ? nearest->Centre : pixel, nearest != nullptr);
         return;
     }

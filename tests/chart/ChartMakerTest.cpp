@@ -22,13 +22,10 @@
 #include "analysis/StarRefinement.h"
 #include "chart/ChartPainter.h"
 #include "model/BmpReader.h"
-#include "support/NearestDot.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
-
-using support::NearestDot;
 
 // Stars whose discs may touch another's lie within this many pixels of it: twice the largest
 // disc and a gap.
@@ -124,7 +121,7 @@ TEST_P(MadeChart, WritesACalibratedChartWhoseStarsLandOnTheirDots) {
     ASSERT_GT(lone.size(), 50U);
     double largest = 0.0;
     for (const ChartStar& star : lone) {
-        const StarDot* dot = NearestDot(dots, star.Pixel, 0.5);
+        const StarDot* dot = NearestStarDot(dots, star.Pixel, 0.5);
         ASSERT_NE(dot, nullptr) << FormatDesignation(*star.Entry) << " at " << star.Pixel.X << " "
                                 << star.Pixel.Y;
         largest = std::max(largest,
@@ -192,7 +189,8 @@ TEST_P(MadeChart, PrintsThePdfAtItsStatedScaleWithTheStarsWhereTheBmpHasThem) {
             std::size_t votes = 0;
             for (std::size_t k = 0; k < bright; ++k) {
                 const ChartPoint p = scaled(bmpDots[k]);
-                votes += NearestDot(pdfDots, {p.X + candidate.X, p.Y + candidate.Y}, 2.0) ? 1 : 0;
+                votes +=
+                    NearestStarDot(pdfDots, {p.X + candidate.X, p.Y + candidate.Y}, 2.0) ? 1 : 0;
             }
             if (votes > bestVotes) {
                 bestVotes = votes;
@@ -215,7 +213,7 @@ TEST_P(MadeChart, PrintsThePdfAtItsStatedScaleWithTheStarsWhereTheBmpHasThem) {
         }
         ++considered;
         const ChartPoint p = scaled(dot);
-        if (const StarDot* on = NearestDot(pdfDots, {p.X + shift.X, p.Y + shift.Y}, factor)) {
+        if (const StarDot* on = NearestStarDot(pdfDots, {p.X + shift.X, p.Y + shift.Y}, factor)) {
             ++matched;
             sum += std::pow(on->Centre.X - p.X - shift.X, 2) +
                    std::pow(on->Centre.Y - p.Y - shift.Y, 2);

@@ -21,13 +21,10 @@
 #include "analysis/StarCatalogue.h"
 #include "analysis/StarDots.h"
 #include "analysis/StarRefinement.h"
-#include "support/NearestDot.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
-
-using support::NearestDot;
 
 const std::filesystem::path Sky = std::filesystem::path(TRAILVANE_FIXTURES_DIR) / "sky";
 
@@ -175,7 +172,7 @@ TEST(StarDots, FindsPaintedDotsAtTheirCentresAmongLinesAndLetters) {
         for (const Painted& dot : painted) {
             // Qt's ellipse centred at (x, y) covers pixel (i, j) by the square from i to i + 1.
             const ChartPoint centre{dot.X - 0.5, dot.Y - 0.5};
-            const StarDot* found = NearestDot(dots, centre, 3.0);
+            const StarDot* found = NearestStarDot(dots, centre, 3.0);
             ASSERT_NE(found, nullptr) << dot.X << " " << dot.Y;
             EXPECT_NEAR(found->Centre.X, centre.X, 0.1) << dot.Radius;
             EXPECT_NEAR(found->Centre.Y, centre.Y, 0.1) << dot.Radius;
@@ -265,7 +262,7 @@ TEST_F(SampleChart, DotsLieWhereTheCatalogueAndTheChartsCalibrationPutStars) {
             continue;
         }
         ++alone;
-        if (const StarDot* dot = NearestDot(*dots, star.Pixel, 1.0)) {
+        if (const StarDot* dot = NearestStarDot(*dots, star.Pixel, 1.0)) {
             ++found;
             sum += std::hypot(dot->Centre.X - star.Pixel.X, dot->Centre.Y - star.Pixel.Y);
         }
