@@ -216,6 +216,7 @@ AnalysisJob AnalysisSession::Job() {
     job.Showers = job.Calibrated ? &m_showers : &NoShowers;
     job.AllShowers = &m_showers;
     job.Settings = m_settings;
+    job.PreviousMap = m_result.Map;
     if (job.Calibration.Site) {
         job.Settings.SiteLatitude = job.Calibration.Site->Latitude;
     }
@@ -241,7 +242,7 @@ AnalysisResult RunAnalysis(const AnalysisJob& job) {
     // A slider step changes which trails are in range, not where they lie on the sky.
     const NightAnalysis night = AnalyseNight(
         job.Records, [&](std::size_t index) { return job.Trails[index]; }, job.Calibration,
-        job.Size, std::nullopt, *job.Showers, job.Settings);
+        job.Size, std::nullopt, *job.Showers, job.Settings, &job.PreviousMap);
     result.Rows = MeteorRows(night, result.Calibrated);
     for (MeteorRow& row : result.Rows) {
         // The rows name the file's slots, not the places among the records in range.

@@ -57,6 +57,8 @@ struct AnalysisJob {
     std::vector<MeteorRecord> Records;  // in range
     std::vector<int> Slots;             // each record's slot in the file
     std::vector<SkyTrail> Trails;       // each record's trail on the sky
+    // The map of the last analysis, from which a map of nearly the same trails is made quickly.
+    RadiantMap PreviousMap;
 };
 
 // The analysis of a job; touches nothing but the job and the shower tables.

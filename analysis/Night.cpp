@@ -138,7 +138,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const std::function<SkyTrail(std::size_t)>& trailOf,
                            const ChartCalibration& calibration, const ChartSize& size,
                            const std::optional<DayWindow>& window, const ShowerTable& showers,
-                           const AnalysisSettings& settings) {
+                           const AnalysisSettings& settings, const RadiantMap* previousMap) {
     NightAnalysis night;
     std::vector<SkyTrail> trails;
     std::vector<MeteorRecord> analysed;
@@ -169,7 +169,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         }
     }
     if (settings.Map) {
-        night.Map = MakeRadiantMap(turned, calibration, size, settings.EndError);
+        night.Map = MakeRadiantMap(turned, calibration, size, settings.EndError, previousMap);
     }
     RadiantSettings radiantSettings;
     radiantSettings.EndError = settings.EndError;

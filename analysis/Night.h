@@ -94,11 +94,13 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const AnalysisSettings& settings = {});
 
 // The same with each record's trail on the sky through the calibration given by trailOf(index),
-// for a caller that keeps them; asked only for the records analysed.
+// for a caller that keeps them; asked only for the records analysed. With the map of the caller's
+// last analysis (previousMap), the map is made from it (MakeRadiantMap).
 NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const std::function<SkyTrail(std::size_t)>& trailOf,
                            const ChartCalibration& calibration, const ChartSize& size,
                            const std::optional<DayWindow>& window, const ShowerTable& showers,
-                           const AnalysisSettings& settings = {});
+                           const AnalysisSettings& settings = {},
+                           const RadiantMap* previousMap = nullptr);
 
 }  // namespace trailvane

@@ -5,12 +5,34 @@
 
 #include <Eigen/Core>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
 
 #include "analysis/Association.h"
 #include "analysis/SolverTerms.h"
 
 namespace trailvane {
+
+// The cells of a map: where they lie on the chart and on the sky, and each one's ring.
+struct MapGeometry {
+    ChartCalibration Calibration;
+    ChartSize Size;
+    int Columns = 0;
+    int Rows = 0;
+    ChartPoint Origin;
+    double Step = 0.0;
+    solver::PointArrays Cells;  // each cell's middle on the sky
+    std::vector<int> Inner;     // half the side of the ring's inner square, in cells
+    std::vector<int> Outer;     // and of its outer one
+};
+
+struct MapMeasure {
+    std::shared_ptr<const MapGeometry> Geometry;
+    double EndError = 0.0;
+    std::vector<SkyTrail> Trails;  // ordered by KeyOf
+    std::vector<double> Sums;      // each cell's measure, before the ring is taken off
+};
 
 namespace {
 
@@ -48,6 +70,129 @@ double BoxSum(const std::vector<double>& sums, int columns, int rows, int c0, in
                     static_cast<std::size_t>(c)];
     };
     return at(c1, r1) - at(c0, r1) - at(c1, r0) + at(c0, r0);
+}
+
+// A trail as the bits of its ends' coordinates: an order in which equal trails come together,
+// whatever their values.
+std::array<std::uint64_t, 6> KeyOf(const SkyTrail& trail) {
+    return {std::bit_cast<std::uint64_t>(trail.Start.x()),
+            std::bit_cast<std::uint64_t>(trail.Start.y()),
+            std::bit_cast<std::uint64_t>(trail.Start.z()),
+            std::bit_cast<std::uint64_t>(trail.End.x()),
+            std::bit_cast<std::uint64_t>(trail.End.y()),
+            std::bit_cast<std::uint64_t>(trail.End.z())};
+}
+
+// The trails of `before` missing from `after` and those of `after` new to it, both lists sorted
+// by KeyOf; a trail listed twice counts twice.
+void Compare(const std::vector<SkyTrail>& before, const std::vector<SkyTrail>& after,
+             std::vector<const SkyTrail*>& removed, std::vector<const SkyTrail*>& added) {
+    auto b = before.begin();
+    auto a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        if (a == after.end() || (b != before.end() && KeyOf(*b) < KeyOf(*a))) {
+            removed.push_back(&*b++);
+        } else if (b == before.end() || KeyOf(*a) < KeyOf(*b)) {
+            added.push_back(&*a++);
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+}
+
+// The cells of the map for a chart and its calibration.
+std::shared_ptr<const MapGeometry> MakeGeometry(const ChartCalibration& calibration,
+                                                const ChartSize& size) {
+    auto geometry = std::make_shared<MapGeometry>();
+    geometry->Calibration = calibration;
+    geometry->Size = size;
+    const double width = size.Width * (1.0 + 2.0 * MapMargin);
+    const double height = size.Height * (1.0 + 2.0 * MapMargin);
+    geometry->Step = std::max(width, height) / MapCells;
+    geometry->Columns = static_cast<int>(std::ceil(width / geometry->Step));
+    geometry->Rows = static_cast<int>(std::ceil(height / geometry->Step));
+    geometry->Origin = {-0.5 - MapMargin * size.Width, -0.5 - MapMargin * size.Height};
+    const std::size_t cells = static_cast<std::size_t>(geometry->Columns) * geometry->Rows;
+
+    // The chart's plane is gnomonic: a pixel's direction, scaled to meet the tangent plane, is an
+    // affine function of the pixel, fixed by three pixels.
+    const Eigen::Vector3d tangent = UnitVector(calibration.Centre);
+    const auto onPlane = [&](double x, double y) {
+        const Eigen::Vector3d u = UnitVector(PixelToSky(calibration, size, {x, y}));
+        return (u / u.dot(tangent)).eval();
+    };
+    const Eigen::Vector3d corner = onPlane(0.0, 0.0);
+    const Eigen::Vector3d across = onPlane(1.0, 0.0) - corner;
+    const Eigen::Vector3d down = onPlane(0.0, 1.0) - corner;
+    std::vector<Eigen::Vector3d> directions;
+    directions.reserve(cells);
+    geometry->Inner.reserve(cells);
+    geometry->Outer.reserve(cells);
+    for (int row = 0; row < geometry->Rows; ++row) {
+        for (int column = 0; column < geometry->Columns; ++column) {
+            const ChartPoint centre{geometry->Origin.X + (column + 0.5) * geometry->Step,
+                                    geometry->Origin.Y + (row + 0.5) * geometry->Step};
+            const Eigen::Vector3d v = corner + centre.X * across + centre.Y * down;
+            directions.push_back(v.normalized());
+            // The ring of the search, 15-25° about the cell, as a square frame of cells as many
+            // pixels wide as those degrees are there: the gnomonic plane stretches a degree by
+            // 1 + r² outwards and by √(1 + r²) across, r the tangent plane's radius.
+            const double cellsPerRadian =
+                calibration.Scale * std::pow(v.squaredNorm(), 0.75) / geometry->Step;
+            const int inner = static_cast<int>(std::lround(RingInner * cellsPerRadian));
+            geometry->Inner.push_back(inner);
+            geometry->Outer.push_back(
+                std::max(static_cast<int>(std::lround(RingOuter * cellsPerRadian)), inner + 1));
+        }
+    }
+    // A picture needs no more than single precision.
+    geometry->Cells = solver::ToArrays(directions);
+    return geometry;
+}
+
+// The map of a measure: each cell's sum less its ring's mean, no less than 0.
+RadiantMap Finish(std::shared_ptr<const MapMeasure> measure) {
+    const MapGeometry& geometry = *measure->Geometry;
+    RadiantMap map;
+    map.Columns = geometry.Columns;
+    map.Rows = geometry.Rows;
+    map.Origin = geometry.Origin;
+    map.Step = geometry.Step;
+    const std::vector<double>& measured = measure->Sums;
+    std::vector<double> sums(static_cast<std::size_t>(map.Columns + 1) * (map.Rows + 1), 0.0);
+    for (int row = 0; row < map.Rows; ++row) {
+        for (int column = 0; column < map.Columns; ++column) {
+            const std::size_t k = static_cast<std::size_t>(row) * map.Columns + column;
+            const std::size_t here =
+                static_cast<std::size_t>(row + 1) * (map.Columns + 1) + column + 1;
+            sums[here] = measured[k] + sums[here - 1] + sums[here - map.Columns - 1] -
+                         sums[here - map.Columns - 2];
+        }
+    }
+    map.Values.assign(measured.size(), 0.0F);
+    for (int row = 0; row < map.Rows; ++row) {
+        for (int column = 0; column < map.Columns; ++column) {
+            const std::size_t k = static_cast<std::size_t>(row) * map.Columns + column;
+            const int inner = geometry.Inner[k];
+            const int outer = geometry.Outer[k];
+            const auto box = [&](int half) {
+                return BoxSum(sums, map.Columns, map.Rows, column - half, row - half,
+                              column + half + 1, row + half + 1);
+            };
+            const auto count = [&](int half) {
+                return static_cast<double>(
+                    (std::min(column + half + 1, map.Columns) - std::max(column - half, 0)) *
+                    (std::min(row + half + 1, map.Rows) - std::max(row - half, 0)));
+            };
+            const double ringCells = count(outer) - count(inner);
+            const double ring = ringCells > 0.0 ? (box(outer) - box(inner)) / ringCells : 0.0;
+            map.Values[k] = static_cast<float>(std::max(measured[k] - ring, 0.0));
+        }
+    }
+    map.Peak = *std::max_element(map.Values.begin(), map.Values.end());
+    map.Measure = std::move(measure);
+    return map;
 }
 
 }  // namespace
@@ -95,150 +240,54 @@ float MapValueAt(const RadiantMap& map, ChartPoint pixel) {
 }
 
 RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibration& calibration,
-                          const ChartSize& size, double endError) {
-    RadiantMap map;
+                          const ChartSize& size, double endError, const RadiantMap* previous) {
     if (size.Width <= 0 || size.Height <= 0) {
-        return map;
+        return {};
     }
-    const double width = size.Width * (1.0 + 2.0 * MapMargin);
-    const double height = size.Height * (1.0 + 2.0 * MapMargin);
-    map.Step = std::max(width, height) / MapCells;
-    map.Columns = static_cast<int>(std::ceil(width / map.Step));
-    map.Rows = static_cast<int>(std::ceil(height / map.Step));
-    map.Origin = {-0.5 - MapMargin * size.Width, -0.5 - MapMargin * size.Height};
-    const std::size_t cells = static_cast<std::size_t>(map.Columns) * map.Rows;
+    const MapMeasure* before = previous != nullptr ? previous->Measure.get() : nullptr;
+    const bool sameChart = before != nullptr && before->Geometry->Calibration == calibration &&
+                           before->Geometry->Size == size;
+    auto measure = std::make_shared<MapMeasure>();
+    measure->Geometry = sameChart ? before->Geometry : MakeGeometry(calibration, size);
+    measure->EndError = endError;
+    measure->Trails.assign(trails.begin(), trails.end());
+    std::sort(measure->Trails.begin(), measure->Trails.end(),
+              [](const SkyTrail& a, const SkyTrail& b) { return KeyOf(a) < KeyOf(b); });
+    const MapGeometry& geometry = *measure->Geometry;
 
-    // The chart's plane is gnomonic: a pixel's direction, scaled to meet the tangent plane, is an
-    // affine function of the pixel, fixed by three pixels.
-    const Eigen::Vector3d tangent = UnitVector(calibration.Centre);
-    const auto onPlane = [&](double x, double y) {
-        const Eigen::Vector3d u = UnitVector(PixelToSky(calibration, size, {x, y}));
-        return (u / u.dot(tangent)).eval();
+    std::vector<const SkyTrail*> added;
+    std::vector<const SkyTrail*> removed;
+    if (sameChart && before->EndError == endError) {
+        Compare(before->Trails, measure->Trails, removed, added);
+    }
+    const bool fromBefore =
+        sameChart && before->EndError == endError && removed.size() + added.size() < trails.size();
+    if (fromBefore) {
+        measure->Sums = before->Sums;
+    } else {
+        measure->Sums.assign(static_cast<std::size_t>(geometry.Cells.Size()), 0.0);
+        added.clear();
+        removed.clear();
+        for (const SkyTrail& trail : measure->Trails) {
+            added.push_back(&trail);
+        }
+    }
+    solver::GainKernel kernel(geometry.Cells);
+    const double endVariance = endError * endError * Degree * Degree;
+    const double reach = std::cos(MaxAssociationDistance * Degree);
+    Eigen::Map<Eigen::ArrayXd> sums(measure->Sums.data(),
+                                    static_cast<Eigen::Index>(measure->Sums.size()));
+    const auto add = [&](const std::vector<const SkyTrail*>& list, double sign) {
+        for (const SkyTrail* trail : list) {
+            const Prepared p = Prepare(*trail);
+            if (p.Usable) {
+                sums += sign * kernel.Gains(p, endVariance, reach).cast<double>();
+            }
+        }
     };
-    const Eigen::Vector3d corner = onPlane(0.0, 0.0);
-    const Eigen::Vector3d across = onPlane(1.0, 0.0) - corner;
-    const Eigen::Vector3d down = onPlane(0.0, 1.0) - corner;
-    // The cells' directions, coordinate by coordinate, in single precision: a picture needs no
-    // more, and whole arrays of them are worked on four at a time.
-    Eigen::ArrayXf px(cells);
-    Eigen::ArrayXf py(cells);
-    Eigen::ArrayXf pz(cells);
-    std::vector<double> radius2(cells);  // the tangent plane's squared radius at each cell
-    for (int row = 0; row < map.Rows; ++row) {
-        for (int column = 0; column < map.Columns; ++column) {
-            const ChartPoint centre = map.CellCentre(column, row);
-            const Eigen::Vector3d v = corner + centre.X * across + centre.Y * down;
-            const Eigen::Index k = static_cast<Eigen::Index>(row) * map.Columns + column;
-            radius2[static_cast<std::size_t>(k)] = v.squaredNorm() - 1.0;
-            const Eigen::Vector3d u = v.normalized();
-            px(k) = static_cast<float>(u.x());
-            py(k) = static_cast<float>(u.y());
-            pz(k) = static_cast<float>(u.z());
-        }
-    }
-
-    const float endVariance = static_cast<float>(endError * endError * Degree * Degree);
-    const float spread = static_cast<float>(SpreadVariance);
-    const float odds = static_cast<float>(AssumedShare / (1.0 - AssumedShare));
-    const float farthest = static_cast<float>(std::cos(MaxAssociationDistance * Degree));
-    Eigen::ArrayXf measure = Eigen::ArrayXf::Zero(static_cast<Eigen::Index>(cells));
-    Eigen::ArrayXf cosDistance(static_cast<Eigen::Index>(cells));
-    Eigen::ArrayXf sinDistance2(static_cast<Eigen::Index>(cells));
-    Eigen::ArrayXf sinDistance(static_cast<Eigen::Index>(cells));
-    Eigen::ArrayXf kappa(static_cast<Eigen::Index>(cells));
-    Eigen::ArrayXf exponent(static_cast<Eigen::Index>(cells));
-    Eigen::ArrayXf bessel(static_cast<Eigen::Index>(cells));
-    Eigen::ArrayXf inner(static_cast<Eigen::Index>(cells));  // 1 where the first polynomial holds
-    for (const SkyTrail& trail : trails) {
-        const Prepared p = Prepare(trail);
-        if (!p.Usable) {
-            continue;
-        }
-        const auto f = [](double value) { return static_cast<float>(value); };
-        cosDistance = f(p.Start.x()) * px + f(p.Start.y()) * py + f(p.Start.z()) * pz;
-        sinDistance2 = (1.0F - cosDistance.square()).max(1e-12F);
-        sinDistance = sinDistance2.sqrt();
-        // MissVariance, as the search works it out.
-        kappa = sinDistance2 /
-                (endVariance *
-                     ((sinDistance * f(p.CosLength) + cosDistance * f(p.SinLength)).square() +
-                      sinDistance2) /
-                     f(p.SinLength * p.SinLength) +
-                 spread);
-        exponent =
-            kappa * ((f(p.Backward.x()) * px + f(p.Backward.y()) * py + f(p.Backward.z()) * pz) /
-                         sinDistance -
-                     1.0F);
-        // ScaledBesselI0's two polynomials, each where it holds. Steps made of min and max keep
-        // the arrays' work four cells at a time, which a choice of branches would break.
-        const auto step = [](const auto& above) { return (above * 1e30F).min(1.0F).max(0.0F); };
-        // Each polynomial's variable is held within its own range where the other holds, so that
-        // the one unused stays finite and its share, 0, stays 0.
-        const auto t = kappa / 3.75F;
-        const auto u = t.min(1.0F).square();
-        const auto v = 3.75F / kappa.max(3.75F);
-        inner = step(1.0F - t);
-        bessel =
-            inner *
-                (1.0F + u * (3.5156229F +
-                             u * (3.0899424F +
-                                  u * (1.2067492F +
-                                       u * (0.2659732F + u * (0.0360768F + u * 0.0045813F)))))) *
-                (-kappa).exp() +
-            (1.0F - inner) *
-                (0.39894228F +
-                 v * (0.01328592F +
-                      v * (0.00225319F +
-                           v * (-0.00157565F +
-                                v * (0.00916281F +
-                                     v * (-0.02057706F +
-                                          v * (0.02635537F +
-                                               v * (-0.01647633F + v * 0.00392377F)))))))) /
-                kappa.max(3.75F).sqrt();
-        // The mixture's log-likelihood less the all-random one's: 0 where the trail says the
-        // cell is no radiant of it, and beyond the association's reach.
-        measure += step(cosDistance - farthest) * (1.0F + odds * exponent.exp() / bessel).log();
-    }
-
-    // The ring of the search, 15-25° about each cell, as a square frame of cells as many pixels
-    // wide as those degrees are at the cell: the gnomonic plane stretches a degree by 1 + r²
-    // outwards and by √(1 + r²) across, r the tangent plane's radius.
-    std::vector<double> sums(static_cast<std::size_t>(map.Columns + 1) * (map.Rows + 1), 0.0);
-    for (int row = 0; row < map.Rows; ++row) {
-        for (int column = 0; column < map.Columns; ++column) {
-            const std::size_t k = static_cast<std::size_t>(row) * map.Columns + column;
-            const std::size_t here =
-                static_cast<std::size_t>(row + 1) * (map.Columns + 1) + column + 1;
-            sums[here] = measure(static_cast<Eigen::Index>(k)) + sums[here - 1] +
-                         sums[here - map.Columns - 1] - sums[here - map.Columns - 2];
-        }
-    }
-    map.Values.assign(cells, 0.0F);
-    for (int row = 0; row < map.Rows; ++row) {
-        for (int column = 0; column < map.Columns; ++column) {
-            const std::size_t k = static_cast<std::size_t>(row) * map.Columns + column;
-            const double cellsPerRadian =
-                calibration.Scale * std::pow(1.0 + radius2[k], 0.75) / map.Step;
-            const int inner = static_cast<int>(std::lround(RingInner * cellsPerRadian));
-            const int outer =
-                std::max(static_cast<int>(std::lround(RingOuter * cellsPerRadian)), inner + 1);
-            const auto box = [&](int half) {
-                return BoxSum(sums, map.Columns, map.Rows, column - half, row - half,
-                              column + half + 1, row + half + 1);
-            };
-            const auto count = [&](int half) {
-                return static_cast<double>(
-                    (std::min(column + half + 1, map.Columns) - std::max(column - half, 0)) *
-                    (std::min(row + half + 1, map.Rows) - std::max(row - half, 0)));
-            };
-            const double ringCells = count(outer) - count(inner);
-            const double ring = ringCells > 0.0 ? (box(outer) - box(inner)) / ringCells : 0.0;
-            map.Values[k] =
-                static_cast<float>(std::max(measure(static_cast<Eigen::Index>(k)) - ring, 0.0));
-        }
-    }
-    map.Peak = *std::max_element(map.Values.begin(), map.Values.end());
-    return map;
+    add(removed, -1.0);
+    add(added, 1.0);
+    return Finish(std::move(measure));
 }
 
 }  // namespace trailvane

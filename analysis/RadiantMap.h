@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,11 @@ inline constexpr int MapCells = 96;
 // beneath it.
 inline constexpr double MapOpacity = 0.75;
 
+// What a map was made of (its geometry, its trails and their summed measure before the ring is
+// taken off), so that a map of nearly the same trails is made by adding and taking away only the
+// trails that changed. Opaque outside RadiantMap.cpp.
+struct MapMeasure;
+
 // The trails traced back over the sky around the chart: a grid of square cells on the chart's
 // plane, from beyond its top-left corner to beyond its bottom-right one, each cell holding how
 // much the trails' backward extensions crowd at its middle against the sky 15-25° around.
@@ -43,6 +49,8 @@ struct RadiantMap {
     double Step = 0.0;          // a cell's side in chart pixels
     std::vector<float> Values;  // row by row from the top, each at least 0
     float Peak = 0.0F;          // the largest value; 0 for an empty map
+    // What it was made of, shared by its copies; null for an empty map.
+    std::shared_ptr<const MapMeasure> Measure;
 
     bool Empty() const { return Values.empty(); }
     // The value of a cell inside the grid.
@@ -77,7 +85,11 @@ float MapValueAt(const RadiantMap& map, ChartPoint pixel);
 // start, as wide as its direction is known there; no farther than MaxAssociationDistance from its
 // start, where the association would take it for no radiant. Each cell's value is that measure
 // less its mean 15-25° around, as the search sets a peak against its ring, and no less than 0.
+// Given the map of an earlier range of trails for the same chart, calibration and plotting error
+// (a slider step), only the trails that came or went are worked out again: the answer is the same
+// to float rounding, at the cost of the change rather than of every trail.
 RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibration& calibration,
-                          const ChartSize& size, double endError);
+                          const ChartSize& size, double endError,
+                          const RadiantMap* previous = nullptr);
 
 }  // namespace trailvane

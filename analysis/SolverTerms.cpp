@@ -131,38 +131,93 @@ const SkyGrid& Grid() {
     return grid;
 }
 
+PointArrays ToArrays(std::span<const Eigen::Vector3d> points) {
+    const auto size = static_cast<Eigen::Index>(points.size());
+    PointArrays arrays{Eigen::ArrayXf(size), Eigen::ArrayXf(size), Eigen::ArrayXf(size)};
+    for (Eigen::Index k = 0; k < size; ++k) {
+        const Eigen::Vector3d& point = points[static_cast<std::size_t>(k)];
+        arrays.X(k) = static_cast<float>(point.x());
+        arrays.Y(k) = static_cast<float>(point.y());
+        arrays.Z(k) = static_cast<float>(point.z());
+    }
+    return arrays;
+}
+
+GainKernel::GainKernel(PointArrays points)
+    : m_points(std::move(points)),
+      m_cosDistance(m_points.Size()),
+      m_sinDistance2(m_points.Size()),
+      m_sinDistance(m_points.Size()),
+      m_kappa(m_points.Size()),
+      m_exponent(m_points.Size()),
+      m_inner(m_points.Size()),
+      m_bessel(m_points.Size()),
+      m_gains(m_points.Size()) {}
+
+const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, double reachCosine) {
+    const auto f = [](double value) { return static_cast<float>(value); };
+    const Eigen::ArrayXf& px = m_points.X;
+    const Eigen::ArrayXf& py = m_points.Y;
+    const Eigen::ArrayXf& pz = m_points.Z;
+    m_cosDistance = f(p.Start.x()) * px + f(p.Start.y()) * py + f(p.Start.z()) * pz;
+    m_sinDistance2 = (1.0F - m_cosDistance.square()).max(1e-12F);
+    m_sinDistance = m_sinDistance2.sqrt();
+    // MissVariance, point by point.
+    m_kappa = m_sinDistance2 /
+              (f(endVariance) *
+                   ((m_sinDistance * f(p.CosLength) + m_cosDistance * f(p.SinLength)).square() +
+                    m_sinDistance2) /
+                   f(p.SinLength * p.SinLength) +
+               f(SpreadVariance));
+    m_exponent =
+        m_kappa * ((f(p.Backward.x()) * px + f(p.Backward.y()) * py + f(p.Backward.z()) * pz) /
+                       m_sinDistance -
+                   1.0F);
+    // ScaledBesselI0's two polynomials, each where it holds. Steps made of min and max keep the
+    // arrays' work a few points at a time, which a choice of branches would break.
+    const auto step = [](const auto& above) { return (above * 1e30F).min(1.0F).max(0.0F); };
+    // Each polynomial's variable is held within its own range where the other holds, so that the
+    // one unused stays finite and its share, 0, stays 0.
+    const auto t = m_kappa / 3.75F;
+    const auto u = t.min(1.0F).square();
+    const auto v = 3.75F / m_kappa.max(3.75F);
+    m_inner = step(1.0F - t);
+    m_bessel =
+        m_inner *
+            (1.0F +
+             u * (3.5156229F +
+                  u * (3.0899424F +
+                       u * (1.2067492F + u * (0.2659732F + u * (0.0360768F + u * 0.0045813F)))))) *
+            (-m_kappa).exp() +
+        (1.0F - m_inner) *
+            (0.39894228F +
+             v * (0.01328592F +
+                  v * (0.00225319F +
+                       v * (-0.00157565F +
+                            v * (0.00916281F +
+                                 v * (-0.02057706F +
+                                      v * (0.02635537F +
+                                           v * (-0.01647633F + v * 0.00392377F)))))))) /
+            m_kappa.max(3.75F).sqrt();
+    const float odds = f(AssumedShare / (1.0 - AssumedShare));
+    m_gains =
+        step(m_cosDistance - f(reachCosine)) * (1.0F + odds * m_exponent.exp() / m_bessel).log();
+    return m_gains;
+}
+
 void AddMeasure(std::vector<double>& measure, std::span<const Prepared> trails,
                 std::span<const std::size_t> indices, std::span<const double> factors,
                 double endVariance) {
-    const SkyGrid& grid = Grid();
-    // A point far off a well plotted trail's line is a point it surely does not come from; its
-    // share of the measure is then the background's alone, without the costly terms.
-    const double offLine = std::log1p(-AssumedShare);
+    static const PointArrays points = ToArrays(Grid().Points);
+    GainKernel kernel(points);
+    Eigen::Map<Eigen::ArrayXd> sums(measure.data(), static_cast<Eigen::Index>(measure.size()));
     for (std::size_t n = 0; n < indices.size(); ++n) {
         const Prepared& trail = trails[indices[n]];
         const double factor = factors[n];
         if (!trail.Usable || factor == 0.0) {
             continue;
         }
-        for (std::size_t k = 0; k < grid.Points.size(); ++k) {
-            const Eigen::Vector3d& point = grid.Points[k];
-            const double cosDistance = trail.Start.dot(point);
-            const double sinDistance2 = 1.0 - cosDistance * cosDistance;
-            if (sinDistance2 < 1e-18) {
-                continue;
-            }
-            const double sinDistance = std::sqrt(sinDistance2);
-            const double variance =
-                MissVariance(trail, sinDistance, cosDistance, endVariance) + SpreadVariance;
-            const double kappa = sinDistance2 / variance;
-            const double exponent = kappa * (trail.Backward.dot(point) / sinDistance - 1.0);
-            if (exponent < -40.0) {
-                measure[k] += factor * offLine;
-                continue;
-            }
-            const double likelihood = std::exp(exponent) / ScaledBesselI0(kappa);
-            measure[k] += factor * std::log1p(AssumedShare * (likelihood - 1.0));
-        }
+        sums += factor * kernel.Gains(trail, endVariance, -1.0).cast<double>();
     }
 }
 

@@ -74,8 +74,48 @@ struct SkyGrid {
 
 const SkyGrid& Grid();
 
-// Adds to each grid point's measure, for the listed trails, factor times the log-likelihood of a
-// mixture taking AssumedShare of the trail from the point and the rest at random.
+// Points of the sky in single precision, coordinate by coordinate, so that a trail's terms at
+// all of them are worked out a few points at a time.
+struct PointArrays {
+    Eigen::ArrayXf X;
+    Eigen::ArrayXf Y;
+    Eigen::ArrayXf Z;
+
+    Eigen::Index Size() const { return X.size(); }
+};
+
+PointArrays ToArrays(std::span<const Eigen::Vector3d> points);
+
+// A trail's gain at many points at once: how much the log-likelihood of its direction rises when
+// AssumedShare of trails come from the point and the rest at random, against all at random,
+// log(1 + AssumedShare / (1 - AssumedShare) · Likelihood), with the plotting variance
+// endVariance and the members' spread. At least 0, and 0 where the point lies farther from the
+// trail's start than the angle whose cosine is reachCosine (-1 for the whole sky). The arrays it
+// works in are kept between trails.
+class GainKernel {
+public:
+    explicit GainKernel(PointArrays points);
+
+    const PointArrays& Points() const { return m_points; }
+    // The gains of a usable trail, one per point, valid until the next call.
+    const Eigen::ArrayXf& Gains(const Prepared& trail, double endVariance, double reachCosine);
+
+private:
+    PointArrays m_points;
+    Eigen::ArrayXf m_cosDistance;
+    Eigen::ArrayXf m_sinDistance2;
+    Eigen::ArrayXf m_sinDistance;
+    Eigen::ArrayXf m_kappa;
+    Eigen::ArrayXf m_exponent;
+    Eigen::ArrayXf m_inner;
+    Eigen::ArrayXf m_bessel;
+    Eigen::ArrayXf m_gains;
+};
+
+// Adds to each grid point's measure, for the listed trails, factor times the trail's gain there
+// (GainKernel): the log-likelihood of the mixture less that of random directions alone, which
+// changes every point's measure by the same amount per trail and so leaves the contrasts as they
+// would be with the mixture's own.
 void AddMeasure(std::vector<double>& measure, std::span<const Prepared> trails,
                 std::span<const std::size_t> indices, std::span<const double> factors,
                 double endVariance);

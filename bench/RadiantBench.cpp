@@ -81,6 +81,28 @@ void Map(benchmark::State& state) {
     }
 }
 
+// The trails of the days from `first` to `last`, as a slider selects them.
+std::vector<SkyTrail> Days(const RadiantCase& c, int first, int last) {
+    std::vector<SkyTrail> trails;
+    for (std::size_t i = 0; i < c.Records.size(); ++i) {
+        if (c.Records[i].Day >= first && c.Records[i].Day <= last) {
+            trails.push_back(c.Trails[i]);
+        }
+    }
+    return trails;
+}
+
+void MapAfterStep(benchmark::State& state) {
+    const RadiantCase& c = Case();
+    // The range moves on by a day: one day's trails leave it and the next day's come.
+    const RadiantMap last = MakeRadiantMap(Days(c, 1, 12), c.Calibration, c.Size, 1.0);
+    const std::vector<SkyTrail> next = Days(c, 2, 13);
+    for (auto _ : state) {
+        const RadiantMap map = MakeRadiantMap(next, c.Calibration, c.Size, 1.0, &last);
+        benchmark::DoNotOptimize(map.Peak);
+    }
+}
+
 void MapAndPeaks(benchmark::State& state) {
     const RadiantCase& c = Case();
     RadiantSettings peaksOnly;
@@ -119,10 +141,13 @@ void RegisterRadiantBenchmarks() {
             "radiant_sum_once_1024");
     Add("radiant_map_1024", Map);
     Add("radiant_map_peaks_1024", MapAndPeaks);
+    Add("radiant_map_step_1024", MapAfterStep);
     Compare("Radiant map, 1024 trails, 641x481 and around (MakeRadiantMap)", "radiant_map_1024",
             "slider_change_641x481");
     Compare("Radiant map and the search's peaks, 1024 trails, 641x481", "radiant_map_peaks_1024",
             "slider_change_641x481");
+    Compare("Radiant map after a slider step of a day, 1024 trails over 24 days, 641x481",
+            "radiant_map_step_1024", "slider_change_641x481");
 }
 
 }  // namespace trailvane::bench

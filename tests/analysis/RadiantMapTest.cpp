@@ -233,6 +233,50 @@ TEST(RadiantMap, ATrailSpreadsOnlyBehindItsStart) {
     EXPECT_EQ(valueAt(560.0, 240.0), 0.0F);
 }
 
+TEST(RadiantMap, AMapMadeFromTheLastOneIsTheMapMadeAfresh) {
+    // A slider step: some trails leave the range, others come, one comes twice; and the cases
+    // where the last map cannot serve, which must not leave its trails behind.
+    const NightPlan plan = HandPlot(Major, 120, 60, 41, 1.0);
+    std::vector<SkyTrail> trails;
+    for (const MeteorRecord& record : support::Records(MakeNight(plan))) {
+        trails.push_back(TrailOnSky(record, plan.Calibration, plan.Size));
+    }
+    const auto range = [&](std::size_t from, std::size_t to) {
+        return std::vector<SkyTrail>(trails.begin() + static_cast<std::ptrdiff_t>(from),
+                                     trails.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    std::vector<SkyTrail> twice = range(20, 150);
+    twice.push_back(trails[30]);
+    ChartCalibration turned = plan.Calibration;
+    turned.Rotation = 3.0;
+    struct Case {
+        const char* Name;
+        std::vector<SkyTrail> Trails;
+        ChartCalibration Calibration;
+        double EndError;
+    };
+    const std::vector<Case> cases{
+        {"a step along the range", range(20, 150), plan.Calibration, 1.0},
+        {"a trail twice", twice, plan.Calibration, 1.0},
+        {"the same trails", range(0, 140), plan.Calibration, 1.0},
+        {"no trail left", {}, plan.Calibration, 1.0},
+        {"another plotting error", range(20, 150), plan.Calibration, 2.0},
+        {"another calibration", range(20, 150), turned, 1.0},
+    };
+    const RadiantMap last = MakeRadiantMap(range(0, 140), plan.Calibration, plan.Size, 1.0);
+    for (const Case& c : cases) {
+        const RadiantMap fresh = MakeRadiantMap(c.Trails, c.Calibration, plan.Size, c.EndError);
+        const RadiantMap stepped =
+            MakeRadiantMap(c.Trails, c.Calibration, plan.Size, c.EndError, &last);
+        ASSERT_EQ(stepped.Values.size(), fresh.Values.size()) << c.Name;
+        float worst = 0.0F;
+        for (std::size_t k = 0; k < fresh.Values.size(); ++k) {
+            worst = std::max(worst, std::abs(stepped.Values[k] - fresh.Values[k]));
+        }
+        EXPECT_LE(worst, 1e-4F * std::max(fresh.Peak, 1.0F)) << c.Name;
+    }
+}
+
 // True when every channel lies within two units of the other colour's.
 bool Near(Rgb a, Rgb b) {
     return std::abs(a.R - b.R) <= 2 && std::abs(a.G - b.G) <= 2 && std::abs(a.B - b.B) <= 2;
