@@ -2,16 +2,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Tests of the real program in a real X window.
 
-    window_test.py CASE --program PATH --artifacts DIR [--window-manager]
+    window_test.py CASE --program PATH --artifacts DIR [--window-manager] [--chart-program PATH]
 
-CASE is one of: start, entry, viewer, hover-resize, no-state, page-keys, analysis. Screenshots
-of each run are left in DIR.
+CASE is one of: start, entry, viewer, hover-resize, no-state, page-keys, analysis, star-clicks.
+Screenshots of each run are left in DIR. star-clicks also needs --chart-program, the path of
+trailvane-chart, to make the chart it calibrates.
 """
 
 import argparse
+import itertools
+import math
 import os
 import re
 import shutil
+import subprocess
 import sys
 
 from xsession import (FIXTURES, PAGE_ORIGIN, Failure, Session, chart_shown, colour_of,
@@ -355,9 +359,276 @@ def case_analysis(session, args):
     session.no_message_box()
 
 
+# -- star mode: a chart calibrated by clicking its stars ----------------------------------------
+
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'analysis',
+                         'bright-stars.txt')
+CHART_AREA = (96, 96, 100)      # the chart view's colour around the chart
+PROPOSAL_REACH = 12.0           # chart pixels a rough calibration may miss a star by and propose it
+PROPOSAL_FAINTEST = 6.5         # the faintest catalogue star proposed, as a chart shows them
+
+
+def read_calibration(path):
+    """centre, scale, rotation, pixel and east of a calibration file; rotation 0 and east left
+    unless it says otherwise, as the program reads it."""
+    values = {'rotation': ['0'], 'east': ['left']}
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            words = line.split('#', 1)[0].split()
+            if words:
+                values[words[0]] = words[1:]
+    check('centre' in values and 'scale' in values, '%s has no centre or scale' % path)
+    return {'ra': float(values['centre'][0]), 'dec': float(values['centre'][1]),
+            'scale': float(values['scale'][0]), 'rotation': float(values['rotation'][0]),
+            'pixel': tuple(float(v) for v in values['pixel']) if 'pixel' in values else None,
+            'east_left': values['east'][0] == 'left'}
+
+
+def sky_to_pixel(calibration, size, ra, dec):
+    """Where the gnomonic projection of a calibration puts a sky point on a chart of size."""
+    ra, dec = math.radians(ra), math.radians(dec)
+    ra0, dec0 = math.radians(calibration['ra']), math.radians(calibration['dec'])
+    cos_c = math.sin(dec) * math.sin(dec0) + math.cos(dec) * math.cos(dec0) * math.cos(ra - ra0)
+    if cos_c <= 0:
+        return None
+    xi = math.cos(dec) * math.sin(ra - ra0) / cos_c
+    eta = (math.sin(dec) * math.cos(dec0)
+           - math.cos(dec) * math.sin(dec0) * math.cos(ra - ra0)) / cos_c
+    if calibration['east_left']:
+        xi = -xi
+    turn = math.radians(calibration['rotation'])
+    u = calibration['scale'] * (math.cos(turn) * xi - math.sin(turn) * eta)
+    v = calibration['scale'] * (math.sin(turn) * xi + math.cos(turn) * eta)
+    tx, ty = calibration['pixel'] or ((size[0] - 1) / 2.0, (size[1] - 1) / 2.0)
+    return tx + u, ty - v
+
+
+def angular_distance(ra1, dec1, ra2, dec2):
+    ra1, dec1, ra2, dec2 = map(math.radians, (ra1, dec1, ra2, dec2))
+    cos_d = (math.sin(dec1) * math.sin(dec2)
+             + math.cos(dec1) * math.cos(dec2) * math.cos(ra1 - ra2))
+    return math.degrees(math.acos(max(-1.0, min(1.0, cos_d))))
+
+
+def catalogue_stars(faintest):
+    """(hr, ra, dec, magnitude) of the program's own catalogue down to a magnitude."""
+    stars = []
+    with open(CATALOGUE, encoding='utf-8') as f:
+        for line in f:
+            fields = line.split()
+            if fields and not line.startswith('#') and float(fields[3]) <= faintest:
+                stars.append((int(fields[0]), float(fields[1]), float(fields[2]),
+                              float(fields[3])))
+    return stars
+
+
+def light_blobs(picture, level=60):
+    """The 4-connected groups of pixels whose mean of red, green and blue is level or more, each
+    a list of (x, y)."""
+    width, height = picture.width, picture.height
+    light = bytearray(1 if sum(picture.rgb[i:i + 3]) >= 3 * level else 0
+                      for i in range(0, len(picture.rgb), 3))
+    blobs = []
+    for start in range(width * height):
+        if not light[start]:
+            continue
+        light[start] = 0
+        stack, pixels = [start], []
+        while stack:
+            i = stack.pop()
+            x, y = i % width, i // width
+            pixels.append((x, y))
+            for j, inside in ((i - 1, x > 0), (i + 1, x < width - 1), (i - width, y > 0),
+                              (i + width, y < height - 1)):
+                if inside and light[j]:
+                    light[j] = 0
+                    stack.append(j)
+        blobs.append(pixels)
+    return blobs
+
+
+def stars_to_click(chart, true, rough):
+    """Three star dots of the chart an observer would click: large, round, well inside the chart,
+    spread over it and not on one line, each drawn for one catalogue star that the rough
+    calibration proposes unmistakably. (x, y, hr) each, x and y the dot's centre."""
+    size = (chart.width, chart.height)
+    stars = []
+    for hr, ra, dec, _ in catalogue_stars(PROPOSAL_FAINTEST):
+        place, guess = sky_to_pixel(true, size, ra, dec), sky_to_pixel(rough, size, ra, dec)
+        if place and guess and -20 < place[0] < size[0] + 20 and -20 < place[1] < size[1] + 20:
+            stars.append((hr, place, guess))
+    candidates = []
+    for pixels in sorted(light_blobs(chart), key=len, reverse=True):
+        xs, ys = [x for x, _ in pixels], [y for _, y in pixels]
+        width, height = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        x, y = sum(xs) / len(xs), sum(ys) / len(ys)
+        if (len(pixels) < 30 or abs(width - height) > 2 or len(pixels) < 0.6 * width * height
+                or not (20 < x < size[0] - 20 and 20 < y < size[1] - 20)):
+            continue
+        by_place = sorted(stars, key=lambda s: math.hypot(s[1][0] - x, s[1][1] - y))
+        by_guess = sorted(stars, key=lambda s: math.hypot(s[2][0] - x, s[2][1] - y))
+        own, neighbour = by_place[0], by_place[1]
+        off = [math.hypot(s[2][0] - x, s[2][1] - y) for s in by_guess[:2]]
+        # One star under the dot and none beside it, and the rough calibration's nearest star,
+        # well within reach, is that one by a clear margin.
+        if (math.hypot(own[1][0] - x, own[1][1] - y) < 1.0
+                and math.hypot(neighbour[1][0] - x, neighbour[1][1] - y) > 15
+                and by_guess[0] is own and off[0] < PROPOSAL_REACH - 3 and off[1] > off[0] + 4):
+            candidates.append((x, y, own[0]))
+    least = chart.height / 4.0
+    for trio in itertools.combinations(candidates, 3):
+        (ax, ay, _), (bx, by, _), (cx, cy, _) = trio
+        sides = [math.hypot(ax - bx, ay - by), math.hypot(bx - cx, by - cy),
+                 math.hypot(cx - ax, cy - ay)]
+        twice_area = abs((bx - ax) * (cy - ay) - (cx - ax) * (by - ay))
+        if min(sides) > least and twice_area / max(sides) > least * 0.8:
+            return list(trio)
+    raise Failure('no three clear, spread star dots on the chart (%d candidates)'
+                  % len(candidates))
+
+
+def chart_origin(shot, chart):
+    """The client point where the chart's pixel (0, 0) is drawn at 100 %, or None: where most rows
+    and columns of the chart view leave its grey area, if the chart's own pixels are there."""
+    grey = [(x, y) for y in range(0, shot.height, 4) for x in range(0, shot.width - 340, 4)
+            if shot.px(x, y) == CHART_AREA]
+    if not grey:
+        return None
+    left, right = min(x for x, _ in grey), max(x for x, _ in grey)
+    top, bottom = min(y for _, y in grey), max(y for _, y in grey)
+
+    def first_off_grey(points):
+        return next((i for i, p in enumerate(points) if shot.px(*p) != CHART_AREA), None)
+
+    def most_common(values):
+        values = [v for v in values if v is not None]
+        return max(set(values), key=values.count) if values else 0
+    origin = (left + most_common(first_off_grey([(x, y) for x in range(left, right)])
+                                 for y in range(top, bottom)),
+              top + most_common(first_off_grey([(x, y) for y in range(top, bottom)])
+                                for x in range(left, right)))
+    samples = [(x, y) for x in range(2, chart.width, 13) for y in range(3, chart.height, 11)]
+    same = sum(1 for x, y in samples if shot.inside(origin[0] + x, origin[1] + y)
+               and shot.px(origin[0] + x, origin[1] + y) == chart.px(x, y))
+    # Trails, their extensions and the showers' radiants cover some of it.
+    return same > 0.85 * len(samples) and origin
+
+
+def green(pixel):
+    """Of a star's mark, (120, 255, 120) smoothed into what lies under it."""
+    r, g, b = pixel
+    return g - max(r, b) >= 50
+
+
+def new_ring(before, after, centre, radius):
+    """How many of 32 points on a circle about a client point turned green (a star mark drawn)
+    between two screenshots."""
+    count = 0
+    for k in range(32):
+        x = round(centre[0] + radius * math.cos(k * math.pi / 16))
+        y = round(centre[1] + radius * math.sin(k * math.pi / 16))
+        near = [(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
+        if (any(green(after.px(*p)) for p in near)
+                and not any(green(before.px(*p)) for p in near)):
+            count += 1
+    return count
+
+
+def write_data_file(path, records):
+    with open(path, 'wb') as f:
+        f.write(b'Trailvane file\r\n' + b''.join(b'%d\r\n' % v for r in records for v in r))
+
+
+def case_star_clicks(session, args):
+    """A chart made with its exact calibration is given a rough one; the observer switches on
+    star marking, clicks three bright stars, takes each catalogue star offered with Enter and has
+    the calibration fitted. The file saved beside the chart must agree with the exact one."""
+    check(args.chart_program, 'star-clicks needs --chart-program')
+    name = os.path.join(session.home, 'geminids')
+    made = subprocess.run([args.chart_program, 'make', '--centre', '100,20', '--scale', '12',
+                           '--size', '560x440', '--out', name], capture_output=True)
+    check(made.returncode == 0, 'trailvane-chart make failed: %s'
+          % made.stderr.decode(errors='replace'))
+    chart_path, calibration_path = name + '.bmp', name + '.cal'
+    true = read_calibration(calibration_path)
+    # Half a degree off and 2 % too large, as a calibration guessed from an atlas may be.
+    rough = dict(true, ra=true['ra'] + 0.4 / math.cos(math.radians(true['dec'])),
+                 dec=true['dec'] - 0.3, scale=true['scale'] * 1.02)
+    rough_text = ('centre %r %r\nscale %r\nrotation 0\neast left\n'
+                  % (rough['ra'], rough['dec'], rough['scale'])).encode()
+    with open(calibration_path, 'wb') as f:
+        f.write(rough_text)
+    chart = read_bmp(chart_path)
+    targets = stars_to_click(chart, true, rough)
+    night = name + '.tvd'
+    write_data_file(night, [(480, 40, 520, 20, 13, 12, 2026), (470, 80, 530, 90, 13, 12, 2026),
+                            (440, 30, 450, 10, 14, 12, 2026)])
+
+    open_night_in_viewer(session, chart_path, night, TRAIL_COLOUR)
+    session.xdotool('windowsize', session.main, 1100, 700)
+    wait_until(lambda: session.geometry()[2:] == (1100, 700), 'the window at 1100x700')
+    show_analysis_page(session)
+    origin = wait_until(lambda: chart_origin(session.client_shot(), chart),
+                        'the chart at 100 % on the analysis page')
+
+    # The side column's "Калибровка" tab: from the meteors' table back to the tabs, then right;
+    # into its page, past the calibration's fields and buttons, to star marking.
+    session.xdotool('mousemove', *session.screen_point(1100 - 60, 700 - 40), 'click', 1)
+    session.keys('shift+Tab', 'Right')
+    session.keys('Tab', repeat=9)
+    session.keys('space')
+
+    for number, (x, y, hr) in enumerate(targets, 1):
+        point = (origin[0] + round(x), origin[1] + round(y))
+        before = session.client_shot()
+
+        def ringed(marked, added):
+            # A star being marked has a dotted ring 8 pixels round, one taken a full ring of 6.
+            shot = session.client_shot()
+            return ((new_ring(before, shot, point, 8) >= 20) == marked
+                    and (new_ring(before, shot, point, 6) >= 26) == added)
+        session.xdotool('mousemove', *session.screen_point(*point), 'click', 1)
+        wait_until(lambda: ringed(True, False),
+                   'star %d (HR %d) marked at client %s' % (number, hr, point))
+        session.screenshot('star-%d-marked' % number)
+        # The catalogue star offered for it: Enter takes it.
+        session.keys('Return')
+        wait_until(lambda: ringed(False, True), 'star %d (HR %d) taken' % (number, hr))
+        session.no_message_box()
+    # From the star's right ascension on to "Вписать по звёздам": δ, the name, the two list
+    # buttons and the list in between.
+    session.keys('Tab', repeat=6)
+    session.keys('space')
+
+    def fitted():
+        with open(calibration_path, 'rb') as f:
+            return f.read() != rough_text and read_calibration(calibration_path)
+    fit = wait_until(fitted, 'the fitted calibration saved in %s' % calibration_path)
+    session.screenshot('stars-fitted')
+    session.no_message_box()
+
+    size = (chart.width, chart.height)
+    centre_off = angular_distance(fit['ra'], fit['dec'], true['ra'], true['dec'])
+    scale_off = fit['scale'] / true['scale'] - 1
+    turn_off = (fit['rotation'] + 180) % 360 - 180
+    # Every catalogue star on the chart, where the fit puts it against where it is drawn.
+    worst = max(math.hypot(a[0] - b[0], a[1] - b[1])
+                for a, b in ((sky_to_pixel(fit, size, ra, dec), sky_to_pixel(true, size, ra, dec))
+                             for _, ra, dec, _ in catalogue_stars(PROPOSAL_FAINTEST))
+                if a and b and 0 <= b[0] < size[0] and 0 <= b[1] < size[1])
+    print('stars HR %s: centre %.4f° off, scale %+.3f %%, rotation %+.3f°, stars at most %.2f px '
+          'off' % (', '.join(str(t[2]) for t in targets), centre_off, 100 * scale_off, turn_off,
+                   worst))
+    check(fit['east_left'] and fit['pixel'] is None,
+          'the fit is mirrored or moved its tangent point: %r' % fit)
+    check(centre_off < 0.01 and abs(scale_off) < 0.001 and abs(turn_off) < 0.03 and worst < 0.3,
+          'the fitted calibration %r is not the true one %r' % (fit, true))
+
+
 CASES = {'start': case_start, 'entry': case_entry, 'viewer': case_viewer,
          'hover-resize': case_hover_resize, 'no-state': case_no_state,
-         'page-keys': case_page_keys, 'analysis': case_analysis}
+         'page-keys': case_page_keys, 'analysis': case_analysis,
+         'star-clicks': case_star_clicks}
 
 
 def main():
@@ -366,6 +637,7 @@ def main():
     parser.add_argument('--program', required=True)
     parser.add_argument('--artifacts', required=True)
     parser.add_argument('--window-manager', action='store_true', help='run under openbox')
+    parser.add_argument('--chart-program', help='trailvane-chart, for star-clicks')
     args = parser.parse_args()
     try:
         with Session(args.program, args.artifacts, args.window_manager) as session:
