@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "analysis/NumberText.h"
 
@@ -13,27 +14,38 @@ std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows) {
     std::vector<ShowerCount> counts;
     int sporadic = 0;
     for (const MeteorRow& row : rows) {
-        if (row.Match == nullptr) {
+        if (row.Match == nullptr && !row.UnlistedRadiant) {
             ++sporadic;
             continue;
         }
         const auto found = std::find_if(counts.begin(), counts.end(), [&](const ShowerCount& c) {
-            return c.Source == row.Match;
+            return c.Source == row.Match && c.UnlistedRadiant == row.UnlistedRadiant;
         });
         if (found == counts.end()) {
-            counts.push_back({row.Match, 1});
+            counts.push_back({row.Match, row.UnlistedRadiant, 1});
         } else {
             ++found->Count;
         }
     }
     // Table entries lie in one array, so their addresses keep the table's order.
-    std::sort(counts.begin(), counts.end(), [](const ShowerCount& a, const ShowerCount& b) {
-        return a.Count != b.Count ? a.Count > b.Count : std::less<>()(a.Source, b.Source);
+    const auto rank = [](const ShowerCount& c) {
+        return std::tuple(-c.Count, c.Source == nullptr, c.UnlistedRadiant.value_or(0));
+    };
+    std::sort(counts.begin(), counts.end(), [&](const ShowerCount& a, const ShowerCount& b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : std::less<>()(a.Source, b.Source);
     });
     if (sporadic > 0) {
-        counts.push_back({nullptr, sporadic});
+        counts.push_back({nullptr, std::nullopt, sporadic});
     }
     return counts;
+}
+
+std::string ShowerCountCode(const ShowerCount& count) {
+    if (count.Source != nullptr) {
+        return count.Source->Code;
+    }
+    return count.UnlistedRadiant ? UnlistedRadiantCode(*count.UnlistedRadiant)
+                                 : std::string(SporadicCode);
 }
 
 std::string UnlistedRadiantCode(int number) {

@@ -28,14 +28,16 @@ struct MeteorRow {
     std::optional<int> UnlistedRadiant;
 };
 
-// How many meteors of the table belong to one shower.
+// How many meteors of the table belong to one shower, or to one radiant not on the list.
 struct ShowerCount {
-    const Shower* Source = nullptr;  // null: the sporadic meteors
+    const Shower* Source = nullptr;      // null: an unlisted radiant or the sporadic meteors
+    std::optional<int> UnlistedRadiant;  // its number, as in MeteorRow; empty for the others
     int Count = 0;
 };
 
-// The showers of the rows with their counts, the largest first (table order among equals), and
-// the sporadic meteors last when there are any.
+// The showers and unlisted radiants of the rows with their counts, the largest first (among
+// equals the listed showers in table order, then the unlisted radiants by number), and the
+// sporadic meteors last when there are any.
 std::vector<ShowerCount> CountByShower(std::span<const MeteorRow> rows);
 
 // How the tables and pictures name a sporadic meteor beside the showers' IMO codes.
@@ -43,6 +45,9 @@ inline constexpr std::string_view SporadicCode = "SPO";
 
 // The code of an unlisted radiant in the shower column: "R" and its number, "R2".
 std::string UnlistedRadiantCode(int number);
+
+// The code of a count: the shower's, the unlisted radiant's or SporadicCode.
+std::string ShowerCountCode(const ShowerCount& count);
 
 // The shower column of a row: the shower's code, the unlisted radiant's code, SporadicCode for a
 // sporadic meteor, empty when the chart has no calibration and no shower can be told.

@@ -23,8 +23,7 @@ QString DateText(const MeteorRecord& r) {
 
 }  // namespace
 
-void MeteorTableModel::SetResult(const AnalysisResult* result,
-                                 std::map<const Shower*, QColor> colours) {
+void MeteorTableModel::SetResult(const AnalysisResult* result, ShowerColourMap colours) {
     beginResetModel();
     m_result = result;
     m_colours = std::move(colours);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "analysis/AnalysisSession.h"
+#include "analysis_ui/NightPainter.h"
 
 namespace trailvane {
 
@@ -21,7 +22,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Shows the rows of the result, which must stay valid until the next call, in these colours.
-    void SetResult(const AnalysisResult* result, std::map<const Shower*, QColor> colours);
+    void SetResult(const AnalysisResult* result, ShowerColourMap colours);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,7 +35,7 @@ public:
 
 private:
     const AnalysisResult* m_result = nullptr;
-    std::map<const Shower*, QColor> m_colours;
+    ShowerColourMap m_colours;
 };
 
 // Sorts the meteor table by comparing its rows' values directly rather than through QVariant: a

@@ -79,7 +79,7 @@ void DrawBatches(QPainter& painter, const LineBatches& batches) {
 // The member trails' backward extensions, faint: their colour mixed into the chart's own, drawn
 // solid (blending every pixel of hundreds of long lines costs more than the rest of the picture).
 void PaintExtensions(QPainter& painter, const NightScene& scene, const ChartPlacement& placement,
-                     const std::map<const Shower*, QColor>& colours) {
+                     const ShowerColourMap& colours) {
     const AnalysisResult& result = *scene.Result;
     const auto faint = [&scene](const QColor& colour) {
         const auto mix = [](int line, int chart) {
@@ -139,14 +139,13 @@ void PaintCatalogue(QPainter& painter, const NightScene& scene, const ChartPlace
 }
 
 void PaintShowerRadiants(QPainter& painter, const NightScene& scene,
-                         const ChartPlacement& placement,
-                         const std::map<const Shower*, QColor>& colours) {
+                         const ChartPlacement& placement, const ShowerColourMap& colours) {
     const AnalysisResult& result = *scene.Result;
     for (const ShowerMark& mark : result.ActiveShowers) {
         if (!mark.Pixel) {
             continue;
         }
-        const auto found = colours.find(mark.Source);
+        const auto found = colours.find(mark.Source->Code);
         const QColor colour = found != colours.end() ? found->second : SporadicColour;
         QPen pen = LinePen(colour);
         pen.setStyle(Qt::DashLine);
@@ -236,23 +235,23 @@ ChartPoint ChartPlacement::ToChart(QPointF device) const {
     return {(device.x() + Offset.x()) / Zoom - 0.5, (device.y() + Offset.y()) / Zoom - 0.5};
 }
 
-std::map<const Shower*, QColor> ShowerColours(const AnalysisResult& result) {
-    std::map<const Shower*, QColor> colours;
+ShowerColourMap ShowerColours(const AnalysisResult& result) {
+    ShowerColourMap colours;
     std::size_t next = 0;
     for (const ShowerCount& count : result.Legend) {
-        if (count.Source != nullptr) {
-            colours[count.Source] = Palette[next++ % Palette.size()];
+        if (count.Source != nullptr || count.UnlistedRadiant) {
+            colours[ShowerCountCode(count)] = Palette[next++ % Palette.size()];
         }
     }
     return colours;
 }
 
-QColor TrailColour(const AnalysisResult& result, const std::map<const Shower*, QColor>& colours,
+QColor TrailColour(const AnalysisResult& result, const ShowerColourMap& colours,
                    const MeteorRow& row) {
     if (!result.Calibrated) {
         return row.Member && result.HasFoundRadiant() ? ConvergingColour : SporadicColour;
     }
-    const auto found = colours.find(row.Match);
+    const auto found = colours.find(ShowerCodeText(row, true));
     return found != colours.end() ? found->second : SporadicColour;
 }
 
@@ -357,11 +356,15 @@ std::vector<LegendLine> LegendLines(const AnalysisResult& result) {
     if (result.Calibrated) {
         const auto colours = ShowerColours(result);
         for (const ShowerCount& count : result.Legend) {
-            if (count.Source == nullptr) {
+            if (count.UnlistedRadiant) {
+                const std::string code = ShowerCountCode(count);
+                lines.push_back({colours.at(code), FromUtf8(code), FromUtf8(texts::UnknownRadiant),
+                                 count.Count});
+            } else if (count.Source == nullptr) {
                 lines.push_back({SporadicColour, FromUtf8(SporadicCode), FromUtf8(texts::Sporadic),
                                  count.Count});
             } else {
-                lines.push_back({colours.at(count.Source),
+                lines.push_back({colours.at(count.Source->Code),
                                  QString::fromStdString(count.Source->Code),
                                  QString::fromStdString(count.Source->RussianName), count.Count});
             }

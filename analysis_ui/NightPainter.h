@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/AnalysisSession.h"
@@ -59,12 +60,15 @@ inline const QColor SporadicColour(150, 150, 160);
 inline const QColor SelectedColour(255, 255, 255);
 inline const QColor ConvergingColour(255, 170, 40);
 
-// The colour of each shower in the legend: the palette in the legend's order (the largest shower
-// first), so the showers on the chart always differ.
-std::map<const Shower*, QColor> ShowerColours(const AnalysisResult& result);
+// Colours by the code of the shower column (a shower's IMO code or an unlisted radiant's).
+using ShowerColourMap = std::map<std::string, QColor>;
+
+// The colour of each shower and unlisted radiant in the legend: the palette in the legend's order
+// (the largest first), so the showers on the chart always differ.
+ShowerColourMap ShowerColours(const AnalysisResult& result);
 
 // The colour a row's trail is drawn in.
-QColor TrailColour(const AnalysisResult& result, const std::map<const Shower*, QColor>& colours,
+QColor TrailColour(const AnalysisResult& result, const ShowerColourMap& colours,
                    const MeteorRow& row);
 
 // Draws the scene: the chart, the trails with arrowheads at their ends, the extensions, the

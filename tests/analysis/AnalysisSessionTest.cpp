@@ -173,6 +173,22 @@ TEST(NightTable, CountsAndCsv) {
     EXPECT_EQ(counts[1].Source, &aquariids);
     EXPECT_EQ(counts[2].Source, nullptr);
     EXPECT_EQ(counts[2].Count, 1);
+    {
+        // The meteors of a radiant not on the list are counted as theirs, not as sporadic ones.
+        std::vector<MeteorRow> unlisted = rows;
+        unlisted.push_back(Row(11, Trail(0, 0, 1, 1, 13, 8, 2025)));
+        unlisted.push_back(Row(12, Trail(0, 0, 1, 1, 13, 8, 2025)));
+        unlisted[4].UnlistedRadiant = 2;
+        unlisted[5].UnlistedRadiant = 2;
+        const auto withUnlisted = CountByShower(unlisted);
+        ASSERT_EQ(withUnlisted.size(), 4U);
+        EXPECT_EQ(ShowerCountCode(withUnlisted[0]), "PER");
+        EXPECT_EQ(ShowerCountCode(withUnlisted[1]), "R2");
+        EXPECT_EQ(withUnlisted[1].Count, 2);
+        EXPECT_EQ(ShowerCountCode(withUnlisted[2]), "SDA");
+        EXPECT_EQ(ShowerCountCode(withUnlisted[3]), "SPO");
+        EXPECT_EQ(withUnlisted[3].Count, 1);
+    }
 
     EXPECT_EQ(MeteorCsv(rows, true),
               "slot,day,month,year,shower,miss,p\n"
