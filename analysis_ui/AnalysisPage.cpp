@@ -189,6 +189,9 @@ QWidget* AnalysisPage::BuildWorkArea() {
                              MeteorTableModel::ShowerColumn, MeteorTableModel::Probability}) {
         Table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+    // Every row of a column is written alike: measuring a season's thousand rows at each new
+    // result held the event loop for tens of milliseconds, and a hundred give the same width.
+    Table->horizontalHeader()->setResizeContentsPrecision(100);
     SideTabs->addTab(Table, QStringLiteral("Метеоры"));
     Calibration = new CalibrationPanel(m_session, m_ui, SideTabs);
     SideTabs->addTab(Calibration, QStringLiteral("Калибровка"));
@@ -499,12 +502,9 @@ std::optional<QColor> AnalysisPage::ShowerColour(const std::string& code) const 
     if (!m_session.HasChart()) {
         return std::nullopt;
     }
-    for (const auto& [shower, colour] : ShowerColours(m_session.Result())) {
-        if (shower->Code == code) {
-            return colour;
-        }
-    }
-    return std::nullopt;
+    const ShowerColourMap colours = ShowerColours(m_session.Result());
+    const auto found = colours.find(code);
+    return found != colours.end() ? std::optional(found->second) : std::nullopt;
 }
 
 int AnalysisPage::ModelRowOfSlot(int slot) const {

@@ -131,7 +131,30 @@ QImage ChartView::Grab() {
 void ChartView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), AreaColour);
-    PaintNight(painter, m_scene, m_placement);
+    if (m_scene.Chart == nullptr || m_scene.Chart->isNull() || m_placement.Zoom >= 1.0) {
+        PaintNight(painter, m_scene, m_placement);
+        return;
+    }
+    // Over the chart made once for this zoom, the scene is drawn as it would be over the chart.
+    const QSizeF shown = ChartSize() * m_placement.Zoom;
+    painter.drawImage(QRectF(-m_placement.Offset, shown), ShownChart());
+    NightScene overlay = m_scene;
+    overlay.Chart = nullptr;
+    PaintNight(painter, overlay, m_placement);
+}
+
+const QImage& ChartView::ShownChart() {
+    const QImage& chart = *m_scene.Chart;
+    if (m_shownChart.isNull() || m_shownKey != chart.cacheKey() ||
+        m_shownZoom != m_placement.Zoom) {
+        const QSizeF shown = ChartSize() * m_placement.Zoom;
+        m_shownChart = chart.scaled(static_cast<int>(std::ceil(shown.width())),
+                                    static_cast<int>(std::ceil(shown.height())),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_shownKey = chart.cacheKey();
+        m_shownZoom = m_placement.Zoom;
+    }
+    return m_shownChart;
 }
 
 void ChartView::resizeEvent(QResizeEvent* event) {

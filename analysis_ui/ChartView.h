@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QImage>
 
 #include "analysis_ui/NightPainter.h"
 
@@ -56,8 +57,14 @@ private:
     void UpdateScrollBars();
     void UpdateOffset();
     double FitZoom() const;
+    // The chart as shown at the current zoom: smoothing a large scanned chart down at every
+    // repaint would hold the event loop for a tenth of a second each time.
+    const QImage& ShownChart();
 
     NightScene m_scene;
+    QImage m_shownChart;
+    qint64 m_shownKey = 0;  // the chart's QImage::cacheKey it was made from
+    double m_shownZoom = 0.0;
     ChartPlacement m_placement;
     bool m_fit = true;
 };

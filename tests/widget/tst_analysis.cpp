@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,10 +19,13 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -1118,6 +1122,96 @@ private slots:
         QVERIFY(checked >= 3);
         QTest::keyClick(p.page.Chart, Qt::Key_0, Qt::ControlModifier);
         QVERIFY(p.page.Chart->FitsWindow());
+    }
+
+    void reducedChartFollowsItsPictureAndZoom() {
+        // Below 100 % the chart is reduced once per zoom: a new picture or zoom must not show the
+        // reduction of the last one.
+        Page p;
+        QVERIFY(p.Start(true));
+        const auto cornerColour = [&p] {
+            const QImage shown = p.page.Chart->Grab();
+            return QColor(shown.pixel(Cell(p.page.Chart->Placement().ToDevice({3.0, 3.0}))));
+        };
+        const auto outside = [&p] {
+            const ChartPlacement& placement = p.page.Chart->Placement();
+            return Cell(placement.ToDevice({641.0 + 4.0 / placement.Zoom, 3.0}));
+        };
+        QVERIFY(p.ShowMadeChart(ChartImage(QColor(200, 30, 30))));
+        p.page.Chart->SetZoom(0.5, {});
+        QCOMPARE(cornerColour(), QColor(200, 30, 30));
+        QVERIFY(p.ShowMadeChart(ChartImage(QColor(30, 30, 200))));
+        QCOMPARE(cornerColour(), QColor(30, 30, 200));
+        p.page.Chart->SetZoom(0.25, {});
+        QCOMPARE(cornerColour(), QColor(30, 30, 200));
+        const QImage shown = p.page.Chart->Grab();
+        QVERIFY(QColor(shown.pixel(outside())) != QColor(30, 30, 200));
+    }
+
+    void eventLoopStaysFreeWhileTheAnalysisRuns() {
+        // A large scanned chart and a season's 1024 trails, three quarters of them flying away
+        // from one point, with the map on: the analysis runs beside the event loop, which a timer
+        // every 2 ms watches. The longest wait is reported, not judged: it depends on the machine.
+        ViewerWindow w;
+        QVERIFY(w.Start());
+        QVERIFY(WriteChart(w.Path(QStringLiteral("chart.bmp")), ChartGrey, {4000, 3000}));
+        QVERIFY(WriteBytes(w.Path(QStringLiteral("chart.cal")),
+                           "centre 40 50\nscale 3460\nrotation 0\neast left\n"));
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> across(0.0, 3999.0);
+        std::uniform_real_distribution<double> down(0.0, 2999.0);
+        std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
+        std::vector<MeteorRecord> records;
+        for (int i = 0; i < 1024; ++i) {
+            const double x = across(random);
+            const double y = down(random);
+            const double angle = i % 4 == 3 ? turn(random) : std::atan2(y - 1100.0, x - 1800.0);
+            records.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                               static_cast<std::int32_t>(x + 300.0 * std::cos(angle)),
+                               static_cast<std::int32_t>(y + 300.0 * std::sin(angle)), 1 + i % 24,
+                               8, 2025});
+        }
+        w.Open(w.Path(QStringLiteral("chart.bmp")));
+        QVERIFY(w.OpenData(records, QColor(255, 0, 255)));
+        w.ShowPage(2);
+        AnalysisPage& page = *w.form.AnalysisPage1;
+        QVERIFY(Settled(page));
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer probe;
+        probe.setInterval(2);
+        connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        probe.start();
+        // Each change is made by a call of its own here; what that call costs is the viewer's
+        // redraw, measured apart.
+        qint64 handlers = 0;
+        const auto change = [&](const auto& act) {
+            const qint64 before = clock.nsecsElapsed();
+            act();
+            const qint64 after = clock.nsecsElapsed();
+            handlers = std::max(handlers, after - before);
+            last = after;
+            return Settled(page);
+        };
+        QVERIFY(change([&] { page.RadiantMapSwitch->setChecked(true); }));
+        for (int step = 1; step <= 3; ++step) {
+            QVERIFY(
+                change([&] { w.form.TrackBar1->SetPosition(w.form.TrackBar1->Position() + 20); }));
+        }
+        probe.stop();
+        QVERIFY(!page.Session().Result().Map.Empty());
+        QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
+        qInfo(
+            "4000x3000 chart, 1024 trails, map on: the longest wait of the event loop while "
+            "the analysis ran was %.1f ms (the change's own call, at most %.1f ms)",
+            static_cast<double>(longest) / 1e6, static_cast<double>(handlers) / 1e6);
     }
 
     void nothingLoadedOffersTheViewer() {
