@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -358,15 +359,15 @@ std::vector<ChartStar> StarCatalogue::OnChart(const ChartCalibration& calibratio
     return onChart;
 }
 
-std::optional<ChartStar> StarCatalogue::NearestOnChart(const ChartCalibration& calibration,
-                                                       const ChartSize& size, ChartPoint pixel,
-                                                       double withinPixels,
-                                                       double faintestMagnitude) const {
+std::optional<ChartStar> StarCatalogue::LikeliestOnChart(const ChartCalibration& calibration,
+                                                         const ChartSize& size, ChartPoint pixel,
+                                                         double withinPixels,
+                                                         double faintestMagnitude) const {
     // A gnomonic chart is stretched away from its centre and nowhere shrunk, so a place within
     // withinPixels on the chart lies within that many pixels' worth of the centre's scale.
     const double radius = std::atan(withinPixels / calibration.Scale) / Degree;
-    std::optional<ChartStar> nearest;
-    double best = withinPixels;
+    std::optional<ChartStar> likeliest;
+    double best = std::numeric_limits<double>::infinity();
     for (const Star* star :
          Near(PixelToSky(calibration, size, pixel), radius + 1e-6, faintestMagnitude)) {
         const std::optional<ChartPoint> place = SkyToPixel(calibration, size, star->Sky);
@@ -374,12 +375,13 @@ std::optional<ChartStar> StarCatalogue::NearestOnChart(const ChartCalibration& c
             continue;
         }
         const double distance = std::hypot(place->X - pixel.X, place->Y - pixel.Y);
-        if (distance <= best) {
-            best = distance;
-            nearest = ChartStar{star, *place};
+        const double score = distance + ClickPixelsPerMagnitude * star->Magnitude;
+        if (distance <= withinPixels && score < best) {
+            best = score;
+            likeliest = ChartStar{star, *place};
         }
     }
-    return nearest;
+    return likeliest;
 }
 
 const Star* StarCatalogue::ByHr(int hr) const {

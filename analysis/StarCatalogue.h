@@ -61,6 +61,11 @@ struct ChartStar {
 };
 
 // A star catalogue with the searches the analysis page and the chart maker need.
+// How much farther a star one magnitude fainter counts for a click: a click on a bright star's disc
+// with a calibration a few pixels off names that star, a click on a faint dot clear of it the
+// faint one.
+inline constexpr double ClickPixelsPerMagnitude = 1.0;
+
 class StarCatalogue {
 public:
     explicit StarCatalogue(std::vector<Star> stars);
@@ -78,11 +83,14 @@ public:
     std::vector<ChartStar> OnChart(const ChartCalibration& calibration, const ChartSize& size,
                                    double faintestMagnitude, double margin = 0.0) const;
 
-    // The star no fainter than faintestMagnitude that the calibration puts nearest a chart pixel,
-    // within withinPixels of it; none when no star is that near. For picking a star by a click.
-    std::optional<ChartStar> NearestOnChart(const ChartCalibration& calibration,
-                                            const ChartSize& size, ChartPoint pixel,
-                                            double withinPixels, double faintestMagnitude) const;
+    // The star a click at a chart pixel most likely means, among those no fainter than
+    // faintestMagnitude that the calibration puts within withinPixels of it: the nearest, each
+    // magnitude fainter counting as ClickPixelsPerMagnitude farther, so that the disc of a bright
+    // star is not taken for a faint one hidden under it when the calibration is still rough. None
+    // when no star is that near.
+    std::optional<ChartStar> LikeliestOnChart(const ChartCalibration& calibration,
+                                              const ChartSize& size, ChartPoint pixel,
+                                              double withinPixels, double faintestMagnitude) const;
 
     // The star a designation names: Bayer's ("α Per", "alf Per", "alpha Per", with a digit for
     // one of several stars of that letter: "α2 Lib", "alf2 Lib", "α² Lib"), Flamsteed's ("33 Per"),

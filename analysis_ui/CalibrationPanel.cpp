@@ -262,8 +262,8 @@ void CalibrationPanel::StarClicked(ChartPoint pixel, bool onDot) {
     Proposal->clear();
     const auto& calibration = m_session.Calibration();
     const std::optional<ChartStar> nearest =
-        calibration ? BrightStars().NearestOnChart(*calibration, size, *m_newStar, ProposalReach,
-                                                   ProposalFaintest)
+        calibration ? BrightStars().LikeliestOnChart(*calibration, size, *m_newStar, ProposalReach,
+                                                     ProposalFaintest)
                     : std::nullopt;
     if (nearest) {
         ProposeStar(*nearest->Entry);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
@@ -217,7 +218,7 @@ TEST(StarCatalogue, PicksTheStarNearestAClick) {
     const Star& mirfak = *catalogue.ByHr(1017);
     const ChartPoint place = *SkyToPixel(calibration, size, mirfak.Sky);
     const auto picked =
-        catalogue.NearestOnChart(calibration, size, {place.X + 2, place.Y - 1}, 5.0, 6.5);
+        catalogue.LikeliestOnChart(calibration, size, {place.X + 2, place.Y - 1}, 5.0, 6.5);
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->Entry, &mirfak);
     EXPECT_EQ(picked->Pixel, place);
@@ -225,13 +226,39 @@ TEST(StarCatalogue, PicksTheStarNearestAClick) {
     const Star& capella = *catalogue.ByHr(1708);
     const ChartPoint corner = *SkyToPixel(calibration, size, capella.Sky);
     const auto far =
-        catalogue.NearestOnChart(calibration, size, {corner.X - 3, corner.Y}, 4.0, 6.5);
+        catalogue.LikeliestOnChart(calibration, size, {corner.X - 3, corner.Y}, 4.0, 6.5);
     ASSERT_TRUE(far.has_value());
     EXPECT_EQ(far->Entry, &capella);
-    EXPECT_FALSE(catalogue.NearestOnChart(calibration, size, {place.X + 2, place.Y - 1}, 1.0, 6.5));
+    EXPECT_FALSE(
+        catalogue.LikeliestOnChart(calibration, size, {place.X + 2, place.Y - 1}, 1.0, 6.5));
     // A star fainter than asked is not picked.
-    const auto faintest = catalogue.NearestOnChart(calibration, size, place, 5.0, 1.0);
+    const auto faintest = catalogue.LikeliestOnChart(calibration, size, place, 5.0, 1.0);
     EXPECT_FALSE(faintest.has_value());
+}
+
+TEST(StarCatalogue, ABrightStarsDiscIsNotTakenForTheFaintStarBesideIt) {
+    // Procyon (0.4 mag) and HR 2950 (6.0 mag) stand 0.2° apart: 8 pixels on a chart of 40 pixels
+    // a degree. A click on Procyon's disc with a calibration 6 pixels off towards its neighbour
+    // names Procyon; a click right on the faint star's own dot names it.
+    ChartCalibration calibration;
+    calibration.Centre = {115.0, 5.0};
+    calibration.Scale = 40.0 * 180.0 / std::numbers::pi;
+    const ChartSize size{641, 481};
+    const StarCatalogue& catalogue = BrightStars();
+    const Star& procyon = *catalogue.ByHr(2943);
+    const Star& neighbour = *catalogue.ByHr(2950);
+    const ChartPoint bright = *SkyToPixel(calibration, size, procyon.Sky);
+    const ChartPoint faint = *SkyToPixel(calibration, size, neighbour.Sky);
+    const double apart = std::hypot(faint.X - bright.X, faint.Y - bright.Y);
+    ASSERT_NEAR(apart, 8.0, 1.0);
+    const ChartPoint rough{bright.X + 6.0 / apart * (faint.X - bright.X),
+                           bright.Y + 6.0 / apart * (faint.Y - bright.Y)};
+    const auto onDisc = catalogue.LikeliestOnChart(calibration, size, rough, 12.0, 6.5);
+    ASSERT_TRUE(onDisc.has_value());
+    EXPECT_EQ(onDisc->Entry, &procyon);
+    const auto onFaintDot = catalogue.LikeliestOnChart(calibration, size, faint, 12.0, 6.5);
+    ASSERT_TRUE(onFaintDot.has_value());
+    EXPECT_EQ(onFaintDot->Entry, &neighbour);
 }
 
 TEST(StarCatalogue, RefusesLinesItCannotRead) {
