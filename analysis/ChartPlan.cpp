@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -237,6 +238,18 @@ ChartPlan PlanChart(const ChartRequest& request, const StarCatalogue& catalogue)
     PlanGrid(plan);
     PlanLabels(plan);
     return plan;
+}
+
+std::string ChartFileName(const ChartRequest& request) {
+    const auto padded = [](long value, std::size_t digits) {
+        const std::string text = std::to_string(value);
+        return std::string(digits > text.size() ? digits - text.size() : 0, '0') + text;
+    };
+    // 359.6° of right ascension is 0° again, not 360°.
+    const long ra = (std::lround(request.Centre.Ra) % 360 + 360) % 360;
+    const long dec = std::lround(request.Centre.Dec);
+    return "chart-ra" + padded(ra, 3) + "-dec" + (dec < 0 ? "-" : "+") + padded(std::labs(dec), 2) +
+           ".bmp";
 }
 
 }  // namespace trailvane

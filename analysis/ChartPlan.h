@@ -68,4 +68,8 @@ void CheckChartRequest(const ChartRequest& request);
 // where the label covers no disc and no other label. Throws ChartError as CheckChartRequest.
 ChartPlan PlanChart(const ChartRequest& request, const StarCatalogue& catalogue);
 
+// A file name for the chart that says which part of the sky it shows, its centre to the whole
+// degree: "chart-ra041-dec+50.bmp", "chart-ra359-dec-05.bmp".
+std::string ChartFileName(const ChartRequest& request);
+
 }  // namespace trailvane

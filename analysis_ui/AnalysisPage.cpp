@@ -561,7 +561,15 @@ void AnalysisPage::NewChartClick() {
     if (!m_ui.ExecuteDialog(*NewChartForm)) {
         return;
     }
-    const ChartPlan plan = PlanChart(TypedChartRequest(NewChartForm->Texts()), BrightStars());
+    const ChartRequest request = TypedChartRequest(NewChartForm->Texts());
+    const ChartPlan plan = PlanChart(request, BrightStars());
+    // Named by its centre, beside the chart made last, or else beside the chart in view.
+    const QString folder = !NewChartFile.FileName().isEmpty()
+                               ? QFileInfo(NewChartFile.FileName()).path()
+                           : m_session.HasChart() ? FromPath(m_session.ChartFile().parent_path())
+                                                  : QString();
+    const QString name = FromUtf8(ChartFileName(request));
+    NewChartFile.SetFileName(folder.isEmpty() ? name : QDir(folder).filePath(name));
     if (!NewChartFile.Execute()) {
         return;
     }

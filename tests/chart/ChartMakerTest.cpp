@@ -263,6 +263,18 @@ TEST_P(MadeChart, RefinementFromARoughCalibrationConvergesToTheWrittenOne) {
 INSTANTIATE_TEST_SUITE_P(Charts, MadeChart, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(ChartPlan, NamesTheFileByItsCentre) {
+    const std::pair<SkyPoint, const char*> cases[] = {
+        {{40.6, 50.2}, "chart-ra041-dec+50.bmp"},
+        {{359.7, -4.6}, "chart-ra000-dec-05.bmp"},
+        {{5.0, -0.3}, "chart-ra005-dec+00.bmp"},
+        {{120.0, 90.0}, "chart-ra120-dec+90.bmp"},
+    };
+    for (const auto& [centre, name] : cases) {
+        EXPECT_EQ(ChartFileName({centre, 20.0, {800, 600}, 6.0}), name);
+    }
+}
+
 TEST(ChartPlan, RefusesChartsThatCannotBeMade) {
     const struct {
         const char* Why;

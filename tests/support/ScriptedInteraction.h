@@ -30,6 +30,7 @@ public:
     bool ExecuteFileDialog(TFileDialog& dialog) override {
         ++FileDialogsShown;
         LastFilter = dialog.Filter();
+        LastOffered = dialog.FileName();
         if (m_files.empty()) {
             return false;
         }
@@ -71,6 +72,7 @@ public:
     QStringList Messages;
     QStringList Errors;
     QString LastFilter;
+    QString LastOffered;  // the file name the last file dialog opened with
     int FileDialogsShown = 0;
     int ColorDialogsShown = 0;
 

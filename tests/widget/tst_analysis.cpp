@@ -1072,6 +1072,13 @@ private slots:
         QTest::mouseClick(page.NewChartFirst, Qt::LeftButton);
         QCOMPARE(ui.Errors.size(), 1);
         QCOMPARE(ui.Messages.size(), 1);
+        // Offered a name by its centre, 51.1° and +49.9°; the next one beside the chart made.
+        QCOMPARE(ui.LastOffered, QStringLiteral("chart-ra051-dec+50.bmp"));
+        ui.QueueDialog(fill(QStringLiteral("640")));
+        ui.QueueFile(std::nullopt);
+        QTest::mouseClick(page.NewChartFirst, Qt::LeftButton);
+        QCOMPARE(ui.LastOffered, dir.filePath(QStringLiteral("chart-ra051-dec+50.bmp")));
+        QCOMPARE(ui.Messages.size(), 1);
         for (const char* ending : {".bmp", ".cal", ".pdf"}) {
             const QString file = dir.filePath(QStringLiteral("perseus") + QLatin1String(ending));
             QVERIFY2(QFile::exists(file), qPrintable(file));
