@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -122,6 +123,17 @@ Figures Measure(const RealNight& real, const std::vector<MeteorRecord>& records,
     return figures;
 }
 
+// The network's mean apparent radiant of a shower's meteors in the night.
+SkyPoint NetworkRadiant(const RealNight& real, const std::string& code) {
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    for (const Truth& truth : real.Truths) {
+        if (truth.Code == code) {
+            sum += support::Unit(truth.Apparent);
+        }
+    }
+    return support::Sky(sum);
+}
+
 void Record(const std::string& key, const Figures& f) {
     ::testing::Test::RecordProperty(
         key, "radiant miss " + (f.RadiantMiss ? std::to_string(*f.RadiantMiss) : "-") +
@@ -187,10 +199,28 @@ TEST(RealNights, TheMajorShowerIsTheStrongestRadiantAndNamed) {
         const RealNight real = Load(c.Night);
         const std::vector<MeteorRecord> records =
             c.Seed == 0 ? real.Records : HandPlotted(real.Records, c.Seed);
-        const NightAnalysis night =
-            AnalyseNight(records, real.Calibration, real.Size, std::nullopt, BuiltInShowers());
+        AnalysisSettings settings;
+        settings.Map = true;
+        const NightAnalysis night = AnalyseNight(records, real.Calibration, real.Size, std::nullopt,
+                                                 BuiltInShowers(), settings);
         const std::string name = std::string(c.Night) + " seed " + std::to_string(c.Seed);
         ASSERT_FALSE(night.Radiants.empty()) << name;
+        // The map's brightest cell holds the network's radiant, to the cell: a cell of these
+        // charts is some 5° across.
+        const RadiantMap& map = night.Map;
+        const auto top = std::max_element(map.Values.begin(), map.Values.end());
+        const int cell = static_cast<int>(top - map.Values.begin());
+        const int column = cell % map.Columns;
+        const int row = cell / map.Columns;
+        const SkyPoint peak = PixelToSky(real.Calibration, real.Size, map.CellCentre(column, row));
+        const double across = support::Separation(
+            peak, PixelToSky(real.Calibration, real.Size, map.CellCentre(column + 1, row)));
+        const double miss = support::Separation(peak, NetworkRadiant(real, c.Major));
+        EXPECT_LT(miss, across) << name;
+        RecordProperty(name + " map peak", std::to_string(miss) +
+                                               " degrees from the network's "
+                                               "radiant, cells " +
+                                               std::to_string(across) + " degrees across");
         const FoundRadiant& strongest = night.Radiants.front();
         EXPECT_TRUE(strongest.Solution.Significant) << name;
         ASSERT_NE(strongest.Match, nullptr) << name;
