@@ -151,7 +151,7 @@ GainKernel::GainKernel(PointArrays points)
       m_kappa(m_points.Size()),
       m_exponent(m_points.Size()),
       m_inner(m_points.Size()),
-      m_bessel(m_points.Size()),
+      m_ratio(m_points.Size()),
       m_gains(m_points.Size()) {}
 
 const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, double reachCosine) {
@@ -173,8 +173,10 @@ const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, d
         m_kappa * ((f(p.Backward.x()) * px + f(p.Backward.y()) * py + f(p.Backward.z()) * pz) /
                        m_sinDistance -
                    1.0F);
-    // ScaledBesselI0's two polynomials, each where it holds. Steps made of min and max keep the
-    // arrays' work a few points at a time, which a choice of branches would break.
+    // The likelihood is exp(exponent) over ScaledBesselI0, whose two polynomials each hold on
+    // one side of 3.75: below it, I0 with the scaling's exp(-kappa) taken into the one exp left;
+    // above it, over the square root. Steps made of min and max keep the arrays' work a few
+    // points at a time, which a choice of branches would break.
     const auto step = [](const auto& above) { return (above * 1e30F).min(1.0F).max(0.0F); };
     // Each polynomial's variable is held within its own range where the other holds, so that the
     // one unused stays finite and its share, 0, stays 0.
@@ -182,26 +184,23 @@ const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, d
     const auto u = t.min(1.0F).square();
     const auto v = 3.75F / m_kappa.max(3.75F);
     m_inner = step(1.0F - t);
-    m_bessel =
-        m_inner *
+    m_ratio =
+        m_inner /
             (1.0F +
              u * (3.5156229F +
                   u * (3.0899424F +
-                       u * (1.2067492F + u * (0.2659732F + u * (0.0360768F + u * 0.0045813F)))))) *
-            (-m_kappa).exp() +
-        (1.0F - m_inner) *
+                       u * (1.2067492F + u * (0.2659732F + u * (0.0360768F + u * 0.0045813F)))))) +
+        (1.0F - m_inner) * m_kappa.max(3.75F).sqrt() /
             (0.39894228F +
              v * (0.01328592F +
                   v * (0.00225319F +
                        v * (-0.00157565F +
-                            v * (0.00916281F +
-                                 v * (-0.02057706F +
-                                      v * (0.02635537F +
-                                           v * (-0.01647633F + v * 0.00392377F)))))))) /
-            m_kappa.max(3.75F).sqrt();
+                            v * (0.00916281F + v * (-0.02057706F +
+                                                    v * (0.02635537F + v * (-0.01647633F +
+                                                                            v * 0.00392377F))))))));
     const float odds = f(AssumedShare / (1.0 - AssumedShare));
-    m_gains =
-        step(m_cosDistance - f(reachCosine)) * (1.0F + odds * m_exponent.exp() / m_bessel).log();
+    m_gains = step(m_cosDistance - f(reachCosine)) *
+              (1.0F + odds * (m_exponent + m_inner * m_kappa).exp() * m_ratio).log();
     return m_gains;
 }
 

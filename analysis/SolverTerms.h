@@ -108,7 +108,7 @@ private:
     Eigen::ArrayXf m_kappa;
     Eigen::ArrayXf m_exponent;
     Eigen::ArrayXf m_inner;
-    Eigen::ArrayXf m_bessel;
+    Eigen::ArrayXf m_ratio;  // the likelihood over exp of its exponent, as far as it is taken
     Eigen::ArrayXf m_gains;
 };
 
