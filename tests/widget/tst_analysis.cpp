@@ -1182,7 +1182,11 @@ private slots:
         QVERIFY(w.OpenData(records, QColor(255, 0, 255)));
         w.ShowPage(2);
         AnalysisPage& page = *w.form.AnalysisPage1;
-        QVERIFY(Settled(page));
+        // A season's analysis takes the sanitizer build minutes.
+        const auto settled = [&page] {
+            return QTest::qWaitFor([&page] { return !page.IsBusy(); }, 600000);
+        };
+        QVERIFY(settled());
 
         QElapsedTimer clock;
         clock.start();
@@ -1205,13 +1209,12 @@ private slots:
             const qint64 after = clock.nsecsElapsed();
             handlers = std::max(handlers, after - before);
             last = after;
-            return Settled(page);
+            return settled();
         };
         QVERIFY(change([&] { page.RadiantMapSwitch->setChecked(true); }));
-        for (int step = 1; step <= 3; ++step) {
-            QVERIFY(
-                change([&] { w.form.TrackBar1->SetPosition(w.form.TrackBar1->Position() + 20); }));
-        }
+        // Each end of the range moved once: a few days' trails leave it.
+        QVERIFY(change([&] { w.form.TrackBar1->SetPosition(w.form.TrackBar1->Position() + 20); }));
+        QVERIFY(change([&] { w.form.TrackBar2->SetPosition(w.form.TrackBar2->Position() - 20); }));
         probe.stop();
         QVERIFY(!page.Session().Result().Map.Empty());
         QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());

@@ -78,7 +78,9 @@ def analysis(session, sky):
     # From the page's tabs: the chart, the extensions' and the showers' switches, then the map's.
     # The map comes with the analysis that follows.
     session.keys('Tab', 'Tab', 'Tab', 'Tab', 'space')
-    wait_until(lambda: map_pixels(session.client_shot()) > 200, 'the radiant map drawn')
+    # The sanitizer build takes a minute or more for the night.
+    wait_until(lambda: map_pixels(session.client_shot()) > 200, 'the radiant map drawn',
+               timeout=600)
     # The side's third tab, "Радианты": the radiants found, strongest first.
     before = settled(session)
     session.xdotool('mousemove', *session.screen_point(956, 303), 'click', 1)
