@@ -257,12 +257,12 @@ RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibrati
 
     std::vector<const SkyTrail*> added;
     std::vector<const SkyTrail*> removed;
-    if (sameChart && before->EndError == endError) {
+    const bool comparable = sameChart && before->EndError == endError;
+    if (comparable) {
         Compare(before->Trails, measure->Trails, removed, added);
     }
-    const bool fromBefore =
-        sameChart && before->EndError == endError && removed.size() + added.size() < trails.size();
-    if (fromBefore) {
+    // Taking away and adding more trails than there are would cost more than starting afresh.
+    if (comparable && removed.size() + added.size() < trails.size()) {
         measure->Sums = before->Sums;
     } else {
         measure->Sums.assign(static_cast<std::size_t>(geometry.Cells.Size()), 0.0);

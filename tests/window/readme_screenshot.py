@@ -14,8 +14,7 @@ import shutil
 import sys
 import tempfile
 
-from xsession import (FIXTURES, Failure, Session, colour_of, open_night_in_viewer,
-                      show_viewer_page, wait_until)
+from xsession import FIXTURES, Failure, Session, open_night_in_viewer, wait_until
 
 TRAIL_COLOUR = '#ffb000'   # amber: stands out against the dark chart and its white stars
 ANALYSIS_SIZE = (1100, 700)
@@ -57,20 +56,8 @@ def analysis(session, sky):
     night = os.path.join(os.path.dirname(sky), 'real', 'real-gmn-perseids-2021')
     for name in ('real-gmn-perseids-2021-chart.bmp', 'real-gmn-perseids-2021-chart.cal'):
         shutil.copyfile(os.path.join(night, name), os.path.join(session.home, name))
-    # The chart is larger than the viewer's picture area: what shows of it is its top-left part.
-    show_viewer_page(session)
-    before = session.client_shot()
-    session.click_page(648 + 76, 6 + 12)                       # Button4 "Открыть файл"
-    session.choose_file(os.path.join(session.home, 'real-gmn-perseids-2021-chart.bmp'),
-                        'the open dialog for the chart')
-    wait_until(lambda: session.client_shot().rgb != before.rgb, 'the chart on the viewer page')
-    session.click_page(648 + 76, 6 + 12)
-    session.choose_file(os.path.join(night, 'real-gmn-perseids-2021.tvd'),
-                        'the open dialog for the data file')
-    session.choose_colour(TRAIL_COLOUR)
-    trail = colour_of(TRAIL_COLOUR)
-    wait_until(lambda: near_colour(session.client_shot(), trail) > 300, 'the trails drawn')
-    session.no_message_box()
+    open_night_in_viewer(session, os.path.join(session.home, 'real-gmn-perseids-2021-chart.bmp'),
+                         os.path.join(night, 'real-gmn-perseids-2021.tvd'), TRAIL_COLOUR)
     session.xdotool('windowsize', session.main, *ANALYSIS_SIZE)
     wait_until(lambda: session.geometry()[2:] == ANALYSIS_SIZE, 'the larger window')
     from window_test import show_analysis_page

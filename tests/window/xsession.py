@@ -22,6 +22,13 @@ POLL_SECONDS = 0.05
 # Where the charts lie relative to the window's client area: the notebook's corner at (3, 3),
 # the page 4 right and 24 below it.
 PAGE_ORIGIN = (7, 27)
+# The viewer's picture area: a larger chart shows its top-left part there.
+PICTURE_AREA = (641, 481)
+
+
+def shown(chart, x, y):
+    """True when the chart pixel lies on the chart and within the viewer's picture area."""
+    return chart.inside(x, y) and x < PICTURE_AREA[0] and y < PICTURE_AREA[1]
 
 
 def _fixtures():
@@ -452,7 +459,8 @@ def chart_shown(session, chart, shot=None):
     shot = shot or session.client_shot()
     ox, oy = PAGE_ORIGIN
     return all(shot.px(ox + x, oy + y) == chart.px(x, y)
-               for x in range(3, chart.width, 37) for y in range(5, chart.height, 41))
+               for x in range(3, min(chart.width, PICTURE_AREA[0]), 37)
+               for y in range(5, min(chart.height, PICTURE_AREA[1]), 41))
 
 
 def show_viewer_page(session):
@@ -486,7 +494,7 @@ def open_night_in_viewer(session, chart_path, data_path, html):
         ox, oy = PAGE_ORIGIN
         return all(shot.has_near(ox + x, oy + y, colour)
                    for r in records for x, y in trail_points(r)
-                   if chart.inside(x, y)) and shot
+                   if shown(chart, x, y)) and shot
     shot = wait_until(every_trail_drawn, 'every trail of %s drawn in %s' % (data_path, html))
     session.no_message_box()
     return chart, records, shot
