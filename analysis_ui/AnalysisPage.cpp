@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -19,6 +21,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/AnalysisErrors.h"
@@ -108,7 +111,7 @@ QWidget* AnalysisPage::BuildWorkArea() {
     Chart = new ChartView(area);
 
     auto* side = new QWidget(area);
-    side->setFixedWidth(SideWidth);
+    m_side = side;
     Summary = new QLabel(side);
     Summary->setWordWrap(true);
     Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -142,7 +145,8 @@ QWidget* AnalysisPage::BuildWorkArea() {
     auto* catalogue = new QHBoxLayout;
     catalogue->addWidget(CatalogueStars);
     catalogue->addWidget(FaintestStar);
-    catalogue->addWidget(new QLabel(QStringLiteral("ᵐ"), side));
+    // A superscript m, not the modifier letter ᵐ: many ordinary fonts lack that glyph.
+    catalogue->addWidget(new QLabel(QStringLiteral("<sup>m</sup>"), side));
     catalogue->addStretch();
 
     ZoomOutButton = Button(QStringLiteral("−"), side);
@@ -204,7 +208,10 @@ QWidget* AnalysisPage::BuildWorkArea() {
     RadiantTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RadiantTable->setTabKeyNavigation(false);
     RadiantTable->verticalHeader()->hide();
-    RadiantTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its heading and rows, the last taking the rest: columns stretched
+    // alike cut the longest heading first.
+    RadiantTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    RadiantTable->horizontalHeader()->setStretchLastSection(true);
     SideTabs->addTab(RadiantTable, QStringLiteral("Радианты"));
 
     auto* column = new QVBoxLayout(side);
@@ -222,7 +229,60 @@ QWidget* AnalysisPage::BuildWorkArea() {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(Chart, 1);
     layout->addWidget(side);
+    FitSideColumn(true);
+    // The meteor table's columns sized to their rows widen with a night's texts.
+    for (const QTableView* table : {Table, static_cast<QTableView*>(RadiantTable)}) {
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this] { FitSideColumn(false); });
+    }
     return area;
+}
+
+int AnalysisPage::HeaderWidth(const QTableView* table) {
+    const QHeaderView* header = table->horizontalHeader();
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    // Stretched columns share alike, so each needs the widest one's heading; a column sized to
+    // its contents needs what its rows take now. The stretched width itself never counts, or
+    // the column would feed its own growth.
+    int stretched = 0;
+    int widestStretched = 0;
+    const int last = header->logicalIndex(header->count() - 1);
+    for (int column = 0; column < header->count(); ++column) {
+        const int heading = header->sectionSizeHint(column);
+        if (header->sectionResizeMode(column) == QHeaderView::Stretch) {
+            ++stretched;
+            widestStretched = std::max(widestStretched, heading);
+        } else if (column == last && header->stretchLastSection()) {
+            width += heading;
+        } else {
+            width += std::max(heading, header->sectionSize(column));
+        }
+    }
+    return width + stretched * widestStretched;
+}
+
+void AnalysisPage::FitSideColumn(bool shrink) {
+    // What the column spends beside a tab's page: the tab frame's edges, measured once laid out.
+    const QWidget* const shown = SideTabs->currentWidget();
+    if (shown != nullptr && shown->isVisible()) {
+        m_tabChrome = m_side->width() - shown->width();
+    }
+    // The design's width unless this font needs more: a fixed width cut the captions of wider
+    // fonts than the one it was drawn in. It only grows with the tables' texts, so that the
+    // chart beside it does not move back and forth as results come.
+    const int width = std::max(
+        {SideWidth, m_side->layout()->minimumSize().width(), HeaderWidth(Table) + m_tabChrome,
+         HeaderWidth(RadiantTable) + m_tabChrome, shrink ? 0 : m_side->minimumWidth()});
+    if (width != m_side->minimumWidth() || width != m_side->maximumWidth()) {
+        m_side->setFixedWidth(width);
+    }
+}
+
+void AnalysisPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_side != nullptr) {
+        FitSideColumn(true);
+    }
 }
 
 void AnalysisPage::BindHandlers() {
@@ -453,7 +513,7 @@ void AnalysisPage::ShowResult() {
     for (const LegendLine& line : LegendLines(result)) {
         spoken << line.Name + QStringLiteral(": ") + QString::number(line.Count);
         shown += QStringLiteral(
-                     "<tr><td style=\"color:%1\">━━</td><td>&nbsp;%2&nbsp;</td>"
+                     "<tr><td style=\"color:%1\"><b>——</b></td><td>&nbsp;%2&nbsp;</td>"
                      "<td>%3</td><td align=\"right\">&nbsp;%4</td></tr>")
                      .arg(line.Colour.name(), line.Code.toHtmlEscaped(), line.Name.toHtmlEscaped())
                      .arg(line.Count);

@@ -121,10 +121,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     // A hidden page lets go of its chart.
     void hideEvent(QHideEvent* event) override;
+    // Another font refits the side column.
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* BuildEmptyState();
     QWidget* BuildWorkArea();
+    // Widens the side column to what its rows and the tables' headings need in the page's font;
+    // narrows it too when `shrink`.
+    void FitSideColumn(bool shrink);
+    // The width that shows every heading of the table whole, with its scroll bar.
+    static int HeaderWidth(const QTableView* table);
     void BindHandlers();
     void DescribeForScreenReaders();
 
@@ -150,6 +157,8 @@ private:
     QImage m_mapCells;            // the result's map as a picture, a pixel a cell
     double m_faintestStar = 5.0;  // the catalogue stars drawn, by magnitude
     std::optional<std::vector<StarDot>> m_chartDots;  // of the chart now set
+    QWidget* m_side = nullptr;                        // the column beside the chart
+    int m_tabChrome = 8;                              // the side column's width beside a tab's page
     MeteorTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QFutureWatcher<AnalysisResult> m_analysis;

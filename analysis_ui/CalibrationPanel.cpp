@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -58,10 +60,12 @@ CalibrationPanel::CalibrationPanel(AnalysisSession& session, Interaction& ui, QW
 }
 
 void CalibrationPanel::Build() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* tab = new QWidget(scroll);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // The tab scrolls down only: a field cut at the right edge is as good as lost.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* tab = new QWidget(m_scroll);
 
     CentreRa = new QLineEdit(tab);
     CentreDec = new QLineEdit(tab);
@@ -153,11 +157,27 @@ void CalibrationPanel::Build() {
     column->addWidget(stars);
     column->addWidget(showers);
     column->addStretch();
-    scroll->setWidget(tab);
+    m_scroll->setWidget(tab);
+    FitWidth();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(m_scroll);
+}
+
+void CalibrationPanel::FitWidth() {
+    QWidget* const tab = m_scroll->widget();
+    tab->layout()->invalidate();
+    // As wide as the tab's widest row in this font, beside the vertical scroll bar.
+    m_scroll->setMinimumWidth(tab->minimumSizeHint().width() +
+                              m_scroll->verticalScrollBar()->sizeHint().width());
+}
+
+void CalibrationPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_scroll != nullptr) {
+        FitWidth();
+    }
 }
 
 void CalibrationPanel::BindHandlers() {
@@ -265,6 +285,9 @@ void CalibrationPanel::StarClicked(ChartPoint pixel, bool onDot) {
         calibration ? BrightStars().LikeliestOnChart(*calibration, size, *m_newStar, ProposalReach,
                                                      ProposalFaintest)
                     : std::nullopt;
+    // The star's fields and its button come into view: on a short tab they lie below.
+    m_scroll->ensureWidgetVisible(AddStar);
+    m_scroll->ensureWidgetVisible(StarX);
     if (nearest) {
         ProposeStar(*nearest->Entry);
         StarRa->setFocus();

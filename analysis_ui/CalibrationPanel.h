@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 namespace trailvane {
 
@@ -88,8 +89,14 @@ signals:
     // The stars marked, or the one being marked, have changed: draw them again.
     void StarsChanged();
 
+protected:
+    // Another font refits the tab's width.
+    void changeEvent(QEvent* event) override;
+
 private:
     void Build();
+    // Gives the scrolled tab the width its widest row needs.
+    void FitWidth();
     void BindHandlers();
     void DescribeForScreenReaders();
     void ShowCalibrationFields();
@@ -104,6 +111,7 @@ private:
     AnalysisSession& m_session;
     Interaction& m_ui;
     std::optional<ChartPoint> m_newStar;
+    QScrollArea* m_scroll = nullptr;  // holds the tab's controls
 };
 
 }  // namespace trailvane

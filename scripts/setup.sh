@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     liberfa-dev libeigen3-dev
-    fonts-liberation qt6-translations-l10n
+    fonts-liberation fonts-dejavu-core fonts-urw-base35 qt6-translations-l10n
     xvfb xdotool x11-utils openbox imagemagick python3
     desktop-file-utils appstream dpkg-dev file poppler-utils
 )

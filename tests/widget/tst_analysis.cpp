@@ -4,10 +4,12 @@
 // answers, selection both ways, the saved picture and table, the calibration fields and the star
 // fit, zoom, keyboard reach, and the page's errors.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -289,6 +291,67 @@ struct NightWindow : ViewerWindow {
 void SelectAug11To13(NightWindow& w) {
     w.SlideTo(w.form.TrackBar1, 223.0, true);
     w.SlideTo(w.form.TrackBar2, 225.0, false);
+}
+
+// What of the page's controls and tables is cut: a caption narrower than its text, a control
+// reaching past the edge of what holds it, a table heading shortened. Empty when all show whole.
+QStringList CutControls(QWidget& page) {
+    QStringList cut;
+    const auto name = [](const QWidget* w) {
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        const auto* label = qobject_cast<const QLabel*>(w);
+        return QStringLiteral("%1 «%2»").arg(QString::fromLatin1(w->metaObject()->className()),
+                                             button != nullptr  ? button->text()
+                                             : label != nullptr ? label->text().left(40)
+                                                                : w->accessibleName());
+    };
+    for (QWidget* w : page.findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const bool control = (button != nullptr && !button->text().isEmpty()) ||
+                             (label != nullptr && !label->text().isEmpty()) ||
+                             qobject_cast<const QLineEdit*>(w) != nullptr ||
+                             qobject_cast<const QComboBox*>(w) != nullptr ||
+                             qobject_cast<const QAbstractItemView*>(w) != nullptr;
+        if (!control || !w->isVisible()) {
+            continue;
+        }
+        if (label != nullptr && label->wordWrap()) {
+            if (w->height() < label->heightForWidth(w->width())) {
+                cut << name(w) + QStringLiteral(": lines cut");
+            }
+        } else if (button != nullptr || label != nullptr) {
+            // A push button needs its text and the style's margins, not the style's usual width.
+            const int needed =
+                qobject_cast<const QPushButton*>(w) != nullptr
+                    ? w->fontMetrics().horizontalAdvance(button->text()) +
+                          w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w)
+                    : w->minimumSizeHint().width();
+            if (w->width() < needed) {
+                cut << name(w) + QStringLiteral(": %1 px of %2").arg(w->width()).arg(needed);
+            }
+        }
+        // Each holder up to the page shows the control's whole width.
+        for (const QWidget* holder = w->parentWidget(); holder != nullptr && holder != &page;
+             holder = holder->parentWidget()) {
+            const int left = w->mapTo(holder, QPoint(0, 0)).x();
+            if (left < 0 || left + w->width() > holder->width()) {
+                cut << name(w) + QStringLiteral(": past the edge of ") +
+                           QString::fromLatin1(holder->metaObject()->className());
+                break;
+            }
+        }
+        if (const auto* table = qobject_cast<const QTableView*>(w)) {
+            const QHeaderView* header = table->horizontalHeader();
+            for (int column = 0; column < header->count(); ++column) {
+                if (header->sectionSize(column) < header->sectionSizeHint(column)) {
+                    cut << QStringLiteral("heading «%1»")
+                               .arg(table->model()->headerData(column, Qt::Horizontal).toString());
+                }
+            }
+        }
+    }
+    return cut;
 }
 
 }  // namespace
@@ -798,6 +861,43 @@ private slots:
         QVERIFY(!QFile::exists(p.Path(QStringLiteral("chart.cal"))));
     }
 
+    // Whatever sans-serif font the machine has (the tests run this under several), every caption,
+    // field and heading of each tab shows whole: in the window at its own size and font, and on a
+    // larger page in the machine's default font.
+    void everyControlShowsWhole_data() {
+        QTest::addColumn<bool>("inWindow");
+        QTest::addColumn<int>("tab");
+        for (const bool inWindow : {true, false}) {
+            for (int tab = 0; tab < 3; ++tab) {
+                QTest::addRow("%s, tab %d", inWindow ? "window" : "page", tab) << inWindow << tab;
+            }
+        }
+    }
+
+    void everyControlShowsWhole() {
+        QFETCH(bool, inWindow);
+        QFETCH(int, tab);
+        const auto check = [tab](AnalysisPage& page) {
+            page.SideTabs->setCurrentIndex(tab);
+            // Laying out may take a few rounds: a table's columns widen the column that holds it.
+            QStringList cut;
+            static_cast<void>(
+                QTest::qWaitFor([&] { return (cut = CutControls(page)).isEmpty(); }, 2000));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        };
+        if (inWindow) {
+            NightWindow w;
+            QVERIFY(w.OpenNight());
+            w.ShowPage(2);
+            QVERIFY(Settled(w.Page()));
+            check(w.Page());
+        } else {
+            Page p;
+            QVERIFY(p.Start(true));
+            check(p.page);
+        }
+    }
+
     void starFitRecoversTheChartsCalibration() {
         Page p;
         QVERIFY(p.Start(false));
@@ -820,6 +920,7 @@ private slots:
         for (const QPoint pick : picks) {
             // A click on the chart at 100 % fills the pixel fields.
             p.page.Chart->SetZoom(1.0, {});
+            p.page.Chart->EnsureVisible({double(pick.x()), double(pick.y())});
             const QPointF device =
                 p.page.Chart->Placement().ToDevice({double(pick.x()), double(pick.y())});
             QTest::mouseClick(p.page.Chart->viewport(), Qt::LeftButton, {}, Cell(device));
