@@ -454,7 +454,7 @@ std::string RefinedCalibrationWritten(std::string_view file) {
 }
 
 std::string RadiantChanceCell(std::string_view chance, bool significant) {
-    return std::string(chance) + (significant ? "" : "; не выделяется");
+    return std::string(chance) + (significant ? "" : "\nне выделяется");
 }
 
 namespace {

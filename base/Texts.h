@@ -334,7 +334,7 @@ std::string RefinedCalibrationWritten(std::string_view file);
 // --- Units, ranges and help of the analysis page and the command lines -------------------------
 
 // The chance cell of a radiant in the radiants tab: `chance` as Chance writes it, and for a peak
-// that does not stand out the words the command line says of it.
+// that does not stand out, on a line of its own, the words the command line says of it.
 std::string RadiantChanceCell(std::string_view chance, bool significant);
 // A --from, --to or --reference value of the form ДЕНЬ.МЕСЯЦ whose month has no such day (31.2),
 // or whose month is none of the twelve (5.13); `text` as typed.
