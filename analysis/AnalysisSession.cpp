@@ -147,6 +147,7 @@ void AnalysisSession::SetChart(const std::filesystem::path& chart, ChartSize siz
     m_size = size;
     m_calibration.reset();
     m_stars.clear();
+    ForgetResult();
     const std::filesystem::path file = CalibrationPathFor(chart);
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
@@ -217,6 +218,7 @@ AnalysisJob AnalysisSession::Job() {
     job.AllShowers = &m_showers;
     job.Settings = m_settings;
     job.PreviousMap = m_result.Map;
+    job.Night = m_night;
     if (job.Calibration.Site) {
         job.Settings.SiteLatitude = job.Calibration.Site->Latitude;
     }
@@ -265,11 +267,27 @@ AnalysisResult RunAnalysis(const AnalysisJob& job) {
     result.Radiants = night.Radiants;
     result.Map = night.Map;
     result.Reference = night.Reference;
+    result.Night = job.Night;
     return result;
 }
 
+bool AnalysisSession::TakeResult(AnalysisResult result) {
+    if (result.Night != m_night) {
+        return false;
+    }
+    m_result = std::move(result);
+    m_hasResult = true;
+    return true;
+}
+
+void AnalysisSession::ForgetResult() {
+    m_result = {};
+    m_hasResult = false;
+    ++m_night;
+}
+
 const AnalysisResult& AnalysisSession::Recompute() {
-    m_result = RunAnalysis(Job());
+    TakeResult(RunAnalysis(Job()));
     return m_result;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -41,6 +42,7 @@ struct AnalysisResult {
     std::vector<FoundRadiant> Radiants;
     RadiantMap Map;
     std::optional<DriftDate> Reference;
+    std::uint64_t Night = 0;  // the session's night it was made for (AnalysisJob::Night)
 
     // A radiant that stands out from random directions: the only one drawn and named as found.
     bool HasFoundRadiant() const { return Radiant && Radiant->Significant; }
@@ -59,6 +61,7 @@ struct AnalysisJob {
     std::vector<SkyTrail> Trails;       // each record's trail on the sky
     // The map of the last analysis, from which a map of nearly the same trails is made quickly.
     RadiantMap PreviousMap;
+    std::uint64_t Night = 0;  // the session's night when the job was made, handed to the result
 };
 
 // The analysis of a job; touches nothing but the job and the shower tables.
@@ -132,9 +135,9 @@ public:
     // The shower table the session works with.
     const ShowerTable& Showers() const { return m_showers; }
 
-    // The viewer's chart. Forgets the stars, then reads the calibration file beside the chart when
-    // there is one; when that file cannot be read or is malformed the chart stays uncalibrated and
-    // the CalibrationError or FileError is thrown on.
+    // The viewer's chart. Forgets the stars and the result (ForgetResult), then reads the
+    // calibration file beside the chart when there is one; when that file cannot be read or is
+    // malformed the chart stays uncalibrated and the CalibrationError or FileError is thrown on.
     void SetChart(const std::filesystem::path& chart, ChartSize size);
     bool HasChart() const { return !m_chart.empty(); }
     const std::filesystem::path& ChartFile() const { return m_chart; }
@@ -173,8 +176,14 @@ public:
     // trails on the sky are worked out here. Throws CalibrationError for a calibration whose
     // scale is not positive.
     AnalysisJob Job();
-    // Keeps a result of RunAnalysis as the session's own.
-    void TakeResult(AnalysisResult result) { m_result = std::move(result); }
+    // Keeps a result of RunAnalysis as the session's own, unless its job was made before the
+    // night changed (ForgetResult); returns whether it was kept.
+    bool TakeResult(AnalysisResult result);
+    // A new night, another chart or data file: the result goes at once, and a result of a job
+    // made before is refused, so that no answer is shown over a night it was not made for.
+    void ForgetResult();
+    // Whether the result is of the night now set, possibly of an earlier range or calibration.
+    bool HasResult() const { return m_hasResult; }
 
     // Analyses the trails in range with the current calibration here and now; also the result
     // afterwards.
@@ -192,6 +201,8 @@ private:
     std::vector<MeteorRecord> m_records;  // in range
     std::vector<int> m_slots;             // each record's slot in the file
     AnalysisResult m_result;
+    bool m_hasResult = false;
+    std::uint64_t m_night = 0;  // counts the nights set
 
     // Forgets the trails kept unless they were worked out with this calibration and chart size.
     void KeepTrailsOnlyFor(const ChartCalibration& calibration);

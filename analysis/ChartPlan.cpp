@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -142,19 +143,49 @@ std::size_t Letters(const std::string& text) {
     }));
 }
 
+// A star's disc with the gap a label keeps from it, and its magnitude: a label may cover the disc
+// of a much fainter star when it has no other room.
+struct DiscBox {
+    Box Area;
+    double Magnitude = 0.0;
+};
+
+// Where a label may stand beside a star, nearest first: right, left, above and below on the
+// diagonals and straight, then the same a half and a whole letter height farther out.
+std::vector<ChartPoint> LabelOrigins(ChartPoint star, double radius, double width) {
+    std::vector<ChartPoint> origins;
+    for (const double farther : {0.0, 0.5 * LabelPixels, 1.0 * LabelPixels}) {
+        const double r = radius + LabelGap + 1.0 + farther;
+        const double x = star.X;
+        const double y = star.Y;
+        const double d = r * 0.7;
+        for (const ChartPoint origin :
+             {ChartPoint{x + r, y + 0.35 * LabelPixels},
+              ChartPoint{x - r - width, y + 0.35 * LabelPixels}, ChartPoint{x + d, y - d},
+              ChartPoint{x + d, y + d + 0.8 * LabelPixels}, ChartPoint{x - d - width, y - d},
+              ChartPoint{x - d - width, y + d + 0.8 * LabelPixels},
+              ChartPoint{x - width / 2.0, y - r},
+              ChartPoint{x - width / 2.0, y + r + 0.8 * LabelPixels}}) {
+            origins.push_back(origin);
+        }
+    }
+    return origins;
+}
+
 void PlanLabels(ChartPlan& plan) {
     const ChartSize& size = plan.Request.Size;
     plan.LabelPixels = LabelPixels;
     const auto most = static_cast<std::size_t>(
         std::clamp(static_cast<double>(size.Width) * size.Height / 25000.0, 6.0, 80.0));
-    std::vector<Box> discs;
+    std::vector<DiscBox> discs;
     for (const PlannedStar& star : plan.Stars) {
         discs.push_back(
-            {star.Pixel.X - star.Radius - LabelGap, star.Pixel.Y - star.Radius - LabelGap,
-             star.Pixel.X + star.Radius + LabelGap, star.Pixel.Y + star.Radius + LabelGap});
+            {{star.Pixel.X - star.Radius - LabelGap, star.Pixel.Y - star.Radius - LabelGap,
+              star.Pixel.X + star.Radius + LabelGap, star.Pixel.Y + star.Radius + LabelGap},
+             star.Entry->Magnitude});
     }
     std::vector<Box> taken;
-    // Stars are kept faintest first; labels go to the brightest.
+    // Stars are kept faintest first; labels go to the brightest, as atlases name them.
     for (auto star = plan.Stars.rbegin(); star != plan.Stars.rend() && plan.Labels.size() < most;
          ++star) {
         const Star& entry = *star->Entry;
@@ -163,23 +194,28 @@ void PlanLabels(ChartPlan& plan) {
         }
         const std::string text = FormatDesignation(entry);
         const double width = LetterWidth * LabelPixels * static_cast<double>(Letters(text));
-        const double x = star->Pixel.X;
-        const double y = star->Pixel.Y;
-        const double r = star->Radius + LabelGap + 1.0;
-        const std::array<ChartPoint, 4> origins{{{x + r, y + 0.35 * LabelPixels},
-                                                 {x - r - width, y + 0.35 * LabelPixels},
-                                                 {x + r * 0.7, y - r * 0.7},
-                                                 {x + r * 0.7, y + r * 0.7 + 0.8 * LabelPixels}}};
-        for (const ChartPoint& origin : origins) {
-            const Box box{origin.X - 1.0, origin.Y - 0.85 * LabelPixels - 1.0,
-                          origin.X + width + 1.0, origin.Y + 0.25 * LabelPixels + 1.0};
-            const bool inside = box.Left >= 0 && box.Top >= 0 && box.Right <= size.Width - 1 &&
-                                box.Bottom <= size.Height - 1;
-            const auto overlaps = [&](const Box& other) { return box.Overlaps(other); };
-            if (inside && std::none_of(discs.begin(), discs.end(), overlaps) &&
-                std::none_of(taken.begin(), taken.end(), overlaps)) {
-                plan.Labels.push_back({origin, text});
-                taken.push_back(box);
+        const std::vector<ChartPoint> origins = LabelOrigins(star->Pixel, star->Radius, width);
+        // First where the label covers no disc; failing that, where it covers only discs of
+        // stars two magnitudes fainter: a bright star's name matters more than a faint dot.
+        for (const double faintestBlocking :
+             {std::numeric_limits<double>::infinity(), entry.Magnitude + 2.0}) {
+            const auto fits = [&](const ChartPoint& origin) {
+                const Box box{origin.X - 1.0, origin.Y - 0.85 * LabelPixels - 1.0,
+                              origin.X + width + 1.0, origin.Y + 0.25 * LabelPixels + 1.0};
+                const bool inside = box.Left >= 0 && box.Top >= 0 && box.Right <= size.Width - 1 &&
+                                    box.Bottom <= size.Height - 1;
+                const auto blocks = [&](const DiscBox& disc) {
+                    return disc.Magnitude < faintestBlocking && box.Overlaps(disc.Area);
+                };
+                const auto overlaps = [&](const Box& other) { return box.Overlaps(other); };
+                return inside && std::none_of(discs.begin(), discs.end(), blocks) &&
+                       std::none_of(taken.begin(), taken.end(), overlaps);
+            };
+            const auto found = std::find_if(origins.begin(), origins.end(), fits);
+            if (found != origins.end()) {
+                plan.Labels.push_back({*found, text});
+                taken.push_back({found->X - 1.0, found->Y - 0.85 * LabelPixels - 1.0,
+                                 found->X + width + 1.0, found->Y + 0.25 * LabelPixels + 1.0});
                 break;
             }
         }

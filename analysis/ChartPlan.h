@@ -64,8 +64,9 @@ void CheckChartRequest(const ChartRequest& request);
 
 // The plan of a gnomonic chart of the catalogue's stars: each star to the limiting magnitude as a
 // disc whose radius grows by a fixed step a magnitude, a grid of right ascension and declination at
-// steps that give a few lines across the chart, and the brightest stars with a designation labelled
-// where the label covers no disc and no other label. Throws ChartError as CheckChartRequest.
+// steps that give a few lines across the chart, and the stars with a designation labelled brightest
+// first, each label beside its disc where it covers no other label and no disc, or failing that
+// none but those of stars two magnitudes fainter. Throws ChartError as CheckChartRequest.
 ChartPlan PlanChart(const ChartRequest& request, const StarCatalogue& catalogue);
 
 // A file name for the chart that says which part of the sky it shows, its centre to the whole

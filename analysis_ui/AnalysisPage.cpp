@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "analysis/AnalysisErrors.h"
@@ -77,7 +79,7 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     layout->addWidget(Stack);
     BindHandlers();
     DescribeForScreenReaders();
-    ShowMapScale();
+    MapScale->setToolTip(FromUtf8(texts::MapScaleMeaning));
     connect(&m_analysis, &QFutureWatcherBase::finished, this, &AnalysisPage::AnalysisFinished);
     ShowResult();
 }
@@ -130,6 +132,8 @@ QWidget* AnalysisPage::BuildWorkArea() {
     RadiantMapSwitch = new QCheckBox(QStringLiteral("Карта радиантов"), side);
     CatalogueStars = new QCheckBox(QStringLiteral("Звёзды каталога до"), side);
     FaintestStar = new QLineEdit(FromUtf8(DecimalText(m_faintestStar, 1)), side);
+    FaintestStar->setToolTip(
+        QStringLiteral("Звёздная величина самых слабых звёзд каталога на карте, от -1 до 8."));
     FaintestStar->setFixedWidth(
         FaintestStar->fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 12);
     auto* switches = new QHBoxLayout;
@@ -173,6 +177,8 @@ QWidget* AnalysisPage::BuildWorkArea() {
     saving->addWidget(SaveFigure);
     saving->addWidget(SaveTable);
     saving->addWidget(NewChart);
+    // The saved picture shows the showers' colours; a highlight only when asked for.
+    FigureSelection = new QCheckBox(QStringLiteral("Сохранять выделение в рисунке"), side);
 
     SideTabs = new QTabWidget(side);
     Table = new QTableView(SideTabs);
@@ -187,12 +193,12 @@ QWidget* AnalysisPage::BuildWorkArea() {
     Table->setAlternatingRowColors(true);
     Table->setTabKeyNavigation(false);
     Table->verticalHeader()->hide();
+    // A selected row would set every heading in bold, wider than the width measured for it.
+    Table->horizontalHeader()->setHighlightSections(false);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
-    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    for (const int column : {MeteorTableModel::Slot, MeteorTableModel::Date,
-                             MeteorTableModel::ShowerColumn, MeteorTableModel::Probability}) {
-        Table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
+    // Every heading whole, with its unit: the side column widens to what the columns need.
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->horizontalHeader()->setStretchLastSection(true);
     // Every row of a column is written alike: measuring a season's thousand rows at each new
     // result held the event loop for tens of milliseconds, and a hundred give the same width.
     Table->horizontalHeader()->setResizeContentsPrecision(100);
@@ -208,10 +214,23 @@ QWidget* AnalysisPage::BuildWorkArea() {
     RadiantTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RadiantTable->setTabKeyNavigation(false);
     RadiantTable->verticalHeader()->hide();
+    RadiantTable->horizontalHeader()->setHighlightSections(false);
     // Each column as wide as its heading and rows, the last taking the rest: columns stretched
     // alike cut the longest heading first.
     RadiantTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     RadiantTable->horizontalHeader()->setStretchLastSection(true);
+    const std::array<const char*, 6> radiantTips{
+        "Код потока из списка IMO или «—» для радианта не из списка.",
+        "Прямое восхождение радианта, J2000, градусы.",
+        "Склонение радианта, J2000, градусы.",
+        "Погрешность места радианта (1σ, большая полуось эллипса), градусы.",
+        "Число следов, на которых основан радиант.",
+        "Вероятность, от 0 до 1, что случайные направления сошлись бы не хуже; «не выделяется», "
+        "когда радиант не отличим от случайного схождения."};
+    for (int column = 0; column < RadiantTable->columnCount(); ++column) {
+        RadiantTable->horizontalHeaderItem(column)->setToolTip(
+            QString::fromUtf8(radiantTips[static_cast<std::size_t>(column)]));
+    }
     SideTabs->addTab(RadiantTable, QStringLiteral("Радианты"));
 
     auto* column = new QVBoxLayout(side);
@@ -223,6 +242,7 @@ QWidget* AnalysisPage::BuildWorkArea() {
     column->addLayout(catalogue);
     column->addLayout(zoom);
     column->addLayout(saving);
+    column->addWidget(FigureSelection);
     column->addWidget(SideTabs, 1);
 
     auto* layout = new QHBoxLayout(area);
@@ -292,11 +312,8 @@ void AnalysisPage::BindHandlers() {
     bind(SaveFigure, &QPushButton::clicked, &AnalysisPage::SaveFigureClick);
     bind(SaveTable, &QPushButton::clicked, &AnalysisPage::SaveTableClick);
     bind(RadiantMapSwitch, &QCheckBox::toggled, &AnalysisPage::MapSwitchChanged);
-    connect(RadiantTable, &QTableWidget::itemSelectionChanged, this, [this] {
-        const auto rows = RadiantTable->selectionModel()->selectedRows();
-        m_selectedRadiant = rows.isEmpty() ? -1 : rows.first().row();
-        UpdateScene();
-    });
+    connect(RadiantTable, &QTableWidget::itemSelectionChanged, this,
+            &AnalysisPage::RadiantSelectionChanged);
     bind(NewChart, &QPushButton::clicked, &AnalysisPage::NewChartClick);
     bind(NewChartFirst, &QPushButton::clicked, &AnalysisPage::NewChartClick);
     bind(FaintestStar, &QLineEdit::editingFinished, &AnalysisPage::FaintestStarChanged);
@@ -359,6 +376,9 @@ void AnalysisPage::DescribeForScreenReaders() {
         {FitButton, "Карта по размеру окна", "Показать карту целиком (Ctrl+0)."},
         {ZoomLabel, "Масштаб карты", ""},
         {SaveFigure, "Сохранить рисунок", "Сохранить карту со всем нарисованным в файл PNG."},
+        {FigureSelection, "Сохранять выделение в рисунке",
+         "Сохранять в рисунок выделенный след или радиант белым; без флажка рисунок в цветах "
+         "потоков."},
         {SaveTable, "Сохранить таблицу", "Сохранить таблицу метеоров в файл CSV."},
         {NewChart, "Новая карта",
          "Сделать гномоническую карту любой части неба: рисунок BMP, калибровку и PDF для печати."},
@@ -372,40 +392,45 @@ void AnalysisPage::DescribeForScreenReaders() {
 }
 
 void AnalysisPage::SetChart(const std::filesystem::path& chart, const QImage& picture) {
-    // The chart is read again when the page is drawn: a hidden page holds no picture.
     m_chart.Clear();
     m_chartDots.reset();
     m_background = AverageColour(picture);
+    ForgetSelections();
     try {
         m_session.SetChart(chart, {picture.width(), picture.height()});
     } catch (const std::exception& error) {
         m_ui.ShowError(QString::fromUtf8(error.what()));
     }
     Calibration->ShowChart();
-    Refresh();
+    // The last night's answer goes before anything is drawn over the new chart.
+    ShowResult();
+    Recompute();
 }
 
-void AnalysisPage::SetTrails(std::span<const NumberedRecord> inRange) {
-    m_session.SetTrails(inRange);
-    Refresh();
-}
-
-void AnalysisPage::Refresh() {
-    if (isVisible()) {
-        Recompute();
-    } else {
-        m_stale = true;
+void AnalysisPage::SetTrails(std::span<const NumberedRecord> inRange, TrailsChange change) {
+    if (change == TrailsChange::NewNight) {
+        ForgetSelections();
+        m_session.ForgetResult();
     }
+    m_session.SetTrails(inRange);
+    if (change == TrailsChange::NewNight) {
+        ShowResult();
+    }
+    Recompute();
 }
 
 void AnalysisPage::Recompute() {
-    m_stale = false;
     if (!m_session.HasChart()) {
         ShowResult();
         return;
     }
-    if (m_chart.Picture().isNull()) {
+    // A hidden page holds no picture; the analysis needs only the chart's size.
+    if (isVisible() && m_chart.Picture().isNull()) {
         m_chart.Load(FromPath(m_session.ChartFile()));
+    }
+    if (!m_session.HasTrails()) {
+        ShowResult();
+        return;
     }
     if (m_running) {
         m_pending = true;
@@ -420,12 +445,13 @@ void AnalysisPage::StartAnalysis() {
     AnalysisJob job = m_session.Job();
     m_running = true;
     m_analysis.setFuture(QtConcurrent::run([job = std::move(job)] { return RunAnalysis(job); }));
-    // The last result stays in view, marked as being worked on.
+    // The last result of this night stays in view, marked as being worked on.
     ShowResult();
 }
 
 void AnalysisPage::AnalysisFinished() {
     m_running = false;
+    // A result of a night gone since is dropped: the newer night's job waits as pending.
     m_session.TakeResult(m_analysis.result());
     if (m_pending) {
         RunReported(m_ui, [this] { StartAnalysis(); });
@@ -435,8 +461,11 @@ void AnalysisPage::AnalysisFinished() {
 
 void AnalysisPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_stale || m_chart.Picture().isNull()) {
-        RunReported(m_ui, [this] { Recompute(); });
+    if (m_session.HasChart() && m_chart.Picture().isNull()) {
+        RunReported(m_ui, [this] {
+            m_chart.Load(FromPath(m_session.ChartFile()));
+            UpdateScene();
+        });
     }
 }
 
@@ -458,6 +487,20 @@ void AnalysisPage::ShowResult() {
         return;
     }
     Stack->setCurrentIndex(1);
+    if (!m_session.HasResult()) {
+        // The chart alone until its own answer comes: nothing of another night over it.
+        Summary->setText(FromUtf8(texts::AnalysisRunning));
+        m_model->SetResult(nullptr, {});
+        m_mapCells = QImage();
+        MapScale->setVisible(false);
+        ShowRadiants();
+        SaveTable->setEnabled(false);
+        Legend->clear();
+        Legend->setAccessibleDescription({});
+        Chart->setAccessibleDescription(FromUtf8(texts::AnalysisRunning));
+        UpdateScene();
+        return;
+    }
     const AnalysisResult& result = m_session.Result();
     const int previousSlot = SelectedSlot();
 
@@ -495,6 +538,9 @@ void AnalysisPage::ShowResult() {
     m_model->SetResult(&result, ShowerColours(result));
     m_mapCells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
     MapScale->setVisible(!m_mapCells.isNull());
+    if (!m_mapCells.isNull()) {
+        ShowMapScale(result.Map.Peak);
+    }
     ShowRadiants();
     m_selectedRow = -1;
     for (std::size_t i = 0; i < result.Rows.size(); ++i) {
@@ -528,7 +574,9 @@ void AnalysisPage::UpdateScene() {
     NightScene scene;
     scene.Chart = &m_chart.Picture();
     scene.Background = m_background;
-    scene.Result = m_session.HasChart() && m_session.HasTrails() ? &m_session.Result() : nullptr;
+    scene.Result = m_session.HasChart() && m_session.HasTrails() && m_session.HasResult()
+                       ? &m_session.Result()
+                       : nullptr;
     scene.Extensions = Extensions->isChecked();
     scene.ShowerRadiants = ShowerRadiants->isChecked();
     scene.SelectedRow = m_selectedRow;
@@ -584,7 +632,38 @@ int AnalysisPage::SelectedSlot() const {
                : 0;
 }
 
+void AnalysisPage::ForgetRadiantSelection() {
+    m_selectedRadiant = -1;
+    const QSignalBlocker quiet(RadiantTable->selectionModel());
+    RadiantTable->clearSelection();
+    RadiantTable->viewport()->update();
+}
+
+void AnalysisPage::ForgetRowSelection() {
+    m_selectedRow = -1;
+    const QSignalBlocker quiet(Table->selectionModel());
+    Table->clearSelection();
+    Table->viewport()->update();
+}
+
+void AnalysisPage::ForgetSelections() {
+    ForgetRadiantSelection();
+    ForgetRowSelection();
+}
+
+void AnalysisPage::RadiantSelectionChanged() {
+    const auto rows = RadiantTable->selectionModel()->selectedRows();
+    m_selectedRadiant = rows.isEmpty() ? -1 : rows.first().row();
+    if (m_selectedRadiant >= 0) {
+        ForgetRowSelection();
+    }
+    UpdateScene();
+}
+
 void AnalysisPage::SelectRow(int row) {
+    if (row >= 0) {
+        ForgetRadiantSelection();
+    }
     m_selectedRow = row;
     const QModelIndex shown =
         row >= 0 ? m_sorted->mapFromSource(m_model->index(row, 0)) : QModelIndex();
@@ -609,6 +688,9 @@ void AnalysisPage::SelectRow(int row) {
 void AnalysisPage::TableSelectionChanged() {
     const QModelIndexList rows = Table->selectionModel()->selectedRows();
     m_selectedRow = rows.isEmpty() ? -1 : m_sorted->mapToSource(rows.first()).row();
+    if (m_selectedRow >= 0) {
+        ForgetRadiantSelection();
+    }
     UpdateScene();
     if (m_selectedRow >= 0) {
         const MeteorRecord& r =
@@ -618,6 +700,15 @@ void AnalysisPage::TableSelectionChanged() {
 }
 
 void AnalysisPage::NewChartClick() {
+    // Opened at the chart in view while it has a calibration, once for each chart and
+    // calibration: a value refused is then corrected where it was typed.
+    if (m_session.HasChart() && m_session.Calibration()) {
+        const auto inView = std::make_pair(m_session.ChartFile(), *m_session.Calibration());
+        if (m_newChartStartedAt != inView) {
+            NewChartForm->StartAt(inView.second, m_session.Size());
+            m_newChartStartedAt = inView;
+        }
+    }
     if (!m_ui.ExecuteDialog(*NewChartForm)) {
         return;
     }
@@ -689,7 +780,12 @@ void AnalysisPage::SaveFigureClick() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(RenderNight(Chart->Scene()));
+    NightScene scene = Chart->Scene();
+    if (!FigureSelection->isChecked()) {
+        scene.SelectedRow = -1;
+        scene.SelectedRadiant = -1;
+    }
+    QImageWriter(&buffer, "png").write(RenderNight(scene));
     ReplaceFileContents(
         *fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
@@ -723,14 +819,36 @@ void AnalysisPage::ShowRadiants() {
             result.Calibrated ? FromUtf8(SignedText(s.Sky.Dec, 1)) : QStringLiteral("—"),
             result.Calibrated ? FromUtf8(DecimalText(s.Error.Major, 1)) : QStringLiteral("—"),
             QString::number(s.Used),
-            FromUtf8(texts::Chance(s.P)),
+            FromUtf8(texts::RadiantChanceCell(texts::Chance(s.P), s.Significant)),
         };
+        // The whole row said at once, as the command line lists it, for a screen reader.
+        const std::string shower = found.Match != nullptr
+                                       ? found.Match->Code + " (" + found.Match->RussianName + ")"
+                                       : UnlistedRadiantCode(static_cast<int>(k) + 1) + " (" +
+                                             std::string(texts::UnknownRadiant) + ")";
+        const QString spoken =
+            result.Calibrated
+                ? FromUtf8(texts::ReportRadiantLine(
+                               static_cast<int>(k) + 1, shower, DecimalText(s.Sky.Ra, 1),
+                               SignedText(s.Sky.Dec, 1), DecimalText(s.Error.Major, 1), s.Used,
+                               texts::Chance(s.P), s.Significant))
+                      .trimmed()
+                : FromUtf8(shower) + QStringLiteral(": ") + cells.mid(4).join(QStringLiteral(", "));
         const int row = RadiantTable->rowCount();
         RadiantTable->insertRow(row);
         for (int column = 0; column < cells.size(); ++column) {
-            RadiantTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setData(Qt::AccessibleTextRole, spoken);
+            item->setToolTip(spoken);
+            if (!s.Significant) {
+                // A peak that does not stand out is listed greyed, after those that do.
+                item->setForeground(
+                    RadiantTable->palette().color(QPalette::Disabled, QPalette::Text));
+            }
+            RadiantTable->setItem(row, column, item);
         }
     }
+    RadiantTable->resizeRowsToContents();
     if (m_selectedRadiant >= RadiantTable->rowCount()) {
         m_selectedRadiant = -1;
     }
@@ -739,18 +857,20 @@ void AnalysisPage::ShowRadiants() {
     }
 }
 
-void AnalysisPage::ShowMapScale() {
-    // The viridis scale from no crowding on the left to the map's peak on the right.
-    QImage bar(ScaleBarWidth, ScaleBarHeight, QImage::Format_RGB32);
-    for (int x = 0; x < bar.width(); ++x) {
-        const Rgb colour = Viridis(static_cast<double>(x) / (bar.width() - 1));
-        for (int y = 0; y < bar.height(); ++y) {
-            bar.setPixel(x, y, qRgb(colour.R, colour.G, colour.B));
-        }
-    }
-    MapScale->setPixmap(QPixmap::fromImage(bar));
-    MapScale->setToolTip(
-        QStringLiteral("Слева: следы не сходятся; справа: сходятся сильнее всего."));
+void AnalysisPage::ShowMapScale(float peak) {
+    // The viridis scale from no crowding on the left to the map's peak on the right, with both
+    // values written at its ends.
+    const QSize size = MapScaleSize(MapScale->font(), peak).toSize() + QSize(1, 1);
+    QImage scale(size, QImage::Format_ARGB32_Premultiplied);
+    scale.fill(Qt::transparent);
+    QPainter painter(&scale);
+    painter.setFont(MapScale->font());
+    PaintMapScale(painter, {0, 0}, peak, MapScale->palette().color(QPalette::WindowText));
+    painter.end();
+    MapScale->setPixmap(QPixmap::fromImage(scale));
+    MapScale->setAccessibleDescription(
+        QStringLiteral("От 0 до %1. ").arg(FromUtf8(DecimalText(peak, 1))) +
+        FromUtf8(texts::MapScaleMeaning));
 }
 
 }  // namespace trailvane

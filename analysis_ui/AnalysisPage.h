@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisSession.h"
@@ -44,19 +45,21 @@ public:
     explicit AnalysisPage(Interaction& ui, QWidget* parent = nullptr);
     ~AnalysisPage() override;
 
-    // The viewer's chart as opened. Reads the calibration beside it; one that cannot be read is
-    // shown in the error box and the chart is taken as uncalibrated.
+    // The viewer's chart as opened: a new night, whose analysis starts at once, shown or not;
+    // the last night's answer and selection go. Reads the calibration beside it; one that cannot
+    // be read is shown in the error box and the chart is taken as uncalibrated.
     void SetChart(const std::filesystem::path& chart, const QImage& picture);
-    // The viewer's records in range, with their slots: what is analysed.
-    void SetTrails(std::span<const NumberedRecord> inRange);
+    // What the trails handed over are: another range of the night in view, or a data file just
+    // opened, a new night whose last answer and selection go at once.
+    enum class TrailsChange { Range, NewNight };
+    // The viewer's records in range, with their slots: what is analysed, at once, shown or not.
+    void SetTrails(std::span<const NumberedRecord> inRange,
+                   TrailsChange change = TrailsChange::Range);
 
-    // Analyses again now, or when the page is next shown if it is hidden now.
-    void Refresh();
     // Analyses again now, shown or not. The analysis runs off the GUI thread; a request made
     // while one runs is served when it ends, with the trails as they are then, so the newest
     // range wins and no input waits.
     void Recompute();
-    bool IsStale() const { return m_stale; }
     // True while an analysis runs or waits to run; the result shown is the last one finished.
     bool IsBusy() const { return m_running || m_pending; }
 
@@ -101,6 +104,7 @@ public:
     QPushButton* FitButton = nullptr;
     QLabel* ZoomLabel = nullptr;
     QPushButton* SaveFigure = nullptr;
+    QCheckBox* FigureSelection = nullptr;  // the saved picture keeps the selection's highlight
     QPushButton* SaveTable = nullptr;
     QPushButton* NewChart = nullptr;
     QTabWidget* SideTabs = nullptr;
@@ -140,22 +144,29 @@ private:
     void ShowResult();
     void UpdateScene();
     void SelectRow(int row);
+    // One selection at a time: a meteor's row lets go of a radiant's, and the other way round.
+    void ForgetRadiantSelection();
+    void ForgetRowSelection();
+    void RadiantSelectionChanged();
+    // A new night starts with nothing selected.
+    void ForgetSelections();
     void TableSelectionChanged();
     void ShowRadiants();
-    void ShowMapScale();
+    void ShowMapScale(float peak);
     void ZoomChanged(double zoom);
     // The star dots of the chart picture, found once a chart; for snapping clicks onto stars.
     const std::vector<StarDot>& ChartDots();
 
     Interaction& m_ui;
     AnalysisSession m_session;
-    ChartPicture m_chart;  // read while the page is shown
-    QColor m_background;   // the chart's average colour
-    bool m_stale = false;
+    ChartPicture m_chart;         // read while the page is shown
+    QColor m_background;          // the chart's average colour
     int m_selectedRow = -1;       // a row of the result, -1 for none
     int m_selectedRadiant = -1;   // an index of the result's radiants, -1 for none
     QImage m_mapCells;            // the result's map as a picture, a pixel a cell
     double m_faintestStar = 5.0;  // the catalogue stars drawn, by magnitude
+    // The chart and calibration "Новая карта…" was last opened at.
+    std::optional<std::pair<std::filesystem::path, ChartCalibration>> m_newChartStartedAt;
     std::optional<std::vector<StarDot>> m_chartDots;  // of the chart now set
     QWidget* m_side = nullptr;                        // the column beside the chart
     int m_tabChrome = 8;                              // the side column's width beside a tab's page

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "analysis/AnalysisSession.h"
 #include "analysis/NumberText.h"
@@ -249,6 +250,31 @@ void CalibrationPanel::DescribeForScreenReaders() {
          "Дата, на которую приводится радиант; пусто: середина дат следов."},
     };
     trailvane::DescribeForScreenReaders(texts);
+    // Each field's unit, also where the mouse rests on it.
+    const std::pair<QWidget*, const char*> tips[] = {
+        {CentreRa,
+         "Прямое восхождение точки касания, J2000: градусы от 0 до 360 или часы и "
+         "минуты (3h24m)."},
+        {CentreDec, "Склонение точки касания, J2000: градусы от -90 до +90, можно с минутами."},
+        {Scale,
+         "Пикселей карты на единицу касательной плоскости: пикселей на градус в центре, "
+         "умноженные на 57,3."},
+        {Rotation, "Градусы, на которые север карты повёрнут влево от верха, от -360 до 360."},
+        {SiteLatitude, "Широта места наблюдения, градусы от -90 до +90; можно не указывать."},
+        {StarX, "Пиксели от левого края карты."},
+        {StarY, "Пиксели от верхнего края карты."},
+        {StarRa, "Прямое восхождение звезды, J2000: градусы или часы и минуты."},
+        {StarDec, "Склонение звезды, J2000: градусы, можно с минутами."},
+        {StarName, "Обозначение (α Per, 33 Per, HR 1017) или название звезды."},
+        {PlotError, "Ошибка нанесения каждого конца следа, градусы, больше 0 и не больше 20."},
+        {Drift,
+         "Смещение радианта за сутки, ПВ,СКЛ в градусах (1,35,0,12 пишется 1.35,0.12), или "
+         "код потока (PER)."},
+        {DriftReference, "Дата ДЕНЬ.МЕСЯЦ, к которой приводится радиант; пусто: середина дат."},
+    };
+    for (const auto& [field, tip] : tips) {
+        field->setToolTip(QString::fromUtf8(tip));
+    }
 }
 
 void CalibrationPanel::ShowChart() {

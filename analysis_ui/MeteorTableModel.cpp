@@ -123,6 +123,9 @@ bool MeteorSortModel::lessThan(const QModelIndex& left, const QModelIndex& right
 }
 
 QVariant MeteorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        return HeaderTip(section);
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -139,6 +142,26 @@ QVariant MeteorTableModel::headerData(int section, Qt::Orientation orientation, 
             return QStringLiteral("Длина, °");
         case Probability:
             return QStringLiteral("p");
+        default:
+            return {};
+    }
+}
+
+QString MeteorTableModel::HeaderTip(int section) {
+    switch (section) {
+        case Slot:
+            return QStringLiteral("Номер метеора в файле данных.");
+        case Date:
+            return QStringLiteral("День и месяц метеора.");
+        case ShowerColumn:
+            return QStringLiteral("Код потока IMO, SPO для спорадических.");
+        case Miss:
+            return QStringLiteral(
+                "Промах: угол в градусах между продолжением следа назад и радиантом потока.");
+        case Length:
+            return QStringLiteral("Длина следа на небе, градусы.");
+        case Probability:
+            return QStringLiteral("Вероятность, от 0 до 1, что метеор принадлежит своему потоку.");
         default:
             return {};
     }

@@ -28,6 +28,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // What a column holds and in which unit, in Russian.
+    static QString HeaderTip(int section);
 
     // Whether row `left` comes before row `right` in the column's ascending order: by number,
     // date, shower code, and meteors without a miss or length after all others.

@@ -8,6 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "analysis/AngleText.h"
+#include "analysis/NumberText.h"
 #include "platform/ScreenReader.h"
 
 namespace trailvane {
@@ -28,12 +34,12 @@ NewChartDialog::NewChartDialog(QWidget* parent) : QDialog(parent) {
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Сделать карту…"));
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Центр, α:"), CentreRa);
-    fields->addRow(QStringLiteral("Центр, δ:"), CentreDec);
-    fields->addRow(QStringLiteral("Пикселей на градус:"), PixelsPerDegree);
+    fields->addRow(QStringLiteral("Центр, α (ч м или °):"), CentreRa);
+    fields->addRow(QStringLiteral("Центр, δ (°):"), CentreDec);
+    fields->addRow(QStringLiteral("Масштаб (пикс. на градус):"), PixelsPerDegree);
     fields->addRow(QStringLiteral("Ширина (пикс.):"), ChartWidth);
     fields->addRow(QStringLiteral("Высота (пикс.):"), ChartHeight);
-    fields->addRow(QStringLiteral("Звёзды до величины:"), Limit);
+    fields->addRow(QStringLiteral("Звёзды до величины (ᵐ):"), Limit);
     fields->addRow(QStringLiteral("Бумага:"), PaperSize);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -52,6 +58,34 @@ NewChartDialog::NewChartDialog(QWidget* parent) : QDialog(parent) {
         {PaperSize, "Формат бумаги для печати", ""},
     };
     DescribeForScreenReaders(texts);
+    // Each field's unit and range, also where the mouse rests on it.
+    const std::pair<QWidget*, const char*> tips[] = {
+        {CentreRa,
+         "Прямое восхождение центра, J2000: часы и минуты (3h24m) или градусы от 0 до "
+         "360."},
+        {CentreDec, "Склонение центра, J2000: градусы от -90 до +90, можно с минутами (+49°51')."},
+        {PixelsPerDegree, "Пикселей на градус неба в центре карты."},
+        {ChartWidth, "Ширина рисунка в пикселях, от 100 до 10000."},
+        {ChartHeight, "Высота рисунка в пикселях, от 100 до 10000."},
+        {Limit, "Самые слабые звёзды карты, звёздная величина от -1 до 8."},
+        {PaperSize, "Лист, на котором печатается PDF."},
+    };
+    for (const auto& [field, tip] : tips) {
+        field->setToolTip(QString::fromUtf8(tip));
+    }
+}
+
+void NewChartDialog::StartAt(const ChartCalibration& calibration, ChartSize size) {
+    const SkyPoint middle =
+        PixelToSky(calibration, size, {(size.Width - 1) / 2.0, (size.Height - 1) / 2.0});
+    CentreRa->setText(QString::fromStdString(FormatRightAscension(middle.Ra)));
+    CentreDec->setText(QString::fromStdString(FormatDeclination(middle.Dec)));
+    // A degree at the tangent point is π/180 of the tangent plane.
+    const double perDegree = calibration.Scale * std::numbers::pi / 180.0;
+    PixelsPerDegree->setText(
+        QString::fromStdString(DecimalText(std::round(perDegree * 100.0) / 100.0, -1)));
+    ChartWidth->setText(QString::number(size.Width));
+    ChartHeight->setText(QString::number(size.Height));
 }
 
 ChartRequestTexts NewChartDialog::Texts() const {

@@ -20,6 +20,9 @@ public:
     // The fields as typed, for TypedChartRequest.
     ChartRequestTexts Texts() const;
     Paper ChosenPaper() const;
+    // Fills the fields with the chart in view: the sky at its middle, its scale there and its
+    // size, so that a new chart starts from the part of the sky the observer is looking at.
+    void StartAt(const ChartCalibration& calibration, ChartSize size);
 
     // Controls, named as in the accessibility tree.
     QLineEdit* CentreRa = nullptr;

@@ -12,6 +12,7 @@
 
 #include "analysis/NumberText.h"
 #include "base/Texts.h"
+#include "mapimage/MapImage.h"
 #include "platform/QtStrings.h"
 
 namespace trailvane {
@@ -455,6 +456,48 @@ QColor AverageColour(const QImage& picture) {
                   static_cast<int>(blue / count));
 }
 
+namespace {
+
+QString PeakText(float peak) {
+    return QString::fromStdString(DecimalText(peak, 1));
+}
+
+}  // namespace
+
+QSizeF MapScaleSize(const QFont& font, float peak) {
+    const QFontMetricsF metrics(font);
+    constexpr double Gap = 4;
+    return {metrics.horizontalAdvance(QStringLiteral("0")) + Gap + ScaleBarWidth + 2 + Gap +
+                metrics.horizontalAdvance(PeakText(peak)),
+            std::max(metrics.height(), static_cast<double>(ScaleBarHeight + 2))};
+}
+
+void PaintMapScale(QPainter& painter, QPointF corner, float peak, const QColor& text) {
+    painter.save();
+    const QFontMetricsF metrics(painter.font());
+    constexpr double Gap = 4;
+    const double height = std::max(metrics.height(), static_cast<double>(ScaleBarHeight + 2));
+    const double zeroWidth = metrics.horizontalAdvance(QStringLiteral("0"));
+    painter.setPen(text);
+    painter.drawText(QRectF(corner.x(), corner.y(), zeroWidth, height), Qt::AlignVCenter,
+                     QStringLiteral("0"));
+    const QPointF bar(corner.x() + zeroWidth + Gap + 1,
+                      corner.y() + (height - ScaleBarHeight) / 2.0);
+    for (int x = 0; x < ScaleBarWidth; ++x) {
+        const Rgb colour = Viridis(static_cast<double>(x) / (ScaleBarWidth - 1));
+        painter.fillRect(QRectF(bar.x() + x, bar.y(), 1, ScaleBarHeight),
+                         QColor(colour.R, colour.G, colour.B));
+    }
+    painter.setPen(text);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(bar.x() - 0.5, bar.y() - 0.5, ScaleBarWidth + 1, ScaleBarHeight + 1));
+    const QString peakText = PeakText(peak);
+    painter.drawText(QRectF(bar.x() + ScaleBarWidth + 1 + Gap, corner.y(),
+                            metrics.horizontalAdvance(peakText) + 1, height),
+                     Qt::AlignVCenter, peakText);
+    painter.restore();
+}
+
 QImage RenderNight(const NightScene& scene) {
     // Drawn on a copy of the chart itself: at its own size there is nothing to scale.
     QImage picture = scene.Chart ? scene.Chart->convertToFormat(QImage::Format_RGB32)
@@ -467,6 +510,19 @@ QImage RenderNight(const NightScene& scene) {
     QPainter painter(&picture);
     PaintNight(painter, overlay, {});
     PaintLegend(painter, overlay, QPointF(8, 8));
+    if (overlay.MapCells != nullptr && overlay.Result != nullptr && !overlay.Result->Map.Empty()) {
+        // The map's values, in a dark box like the legend's, in the opposite corner.
+        constexpr double Pad = 6;
+        const float peak = overlay.Result->Map.Peak;
+        const QSizeF size = MapScaleSize(painter.font(), peak);
+        const QRectF box(picture.width() - 8 - size.width() - 2 * Pad,
+                         picture.height() - 8 - size.height() - 2 * Pad, size.width() + 2 * Pad,
+                         size.height() + 2 * Pad);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 185));
+        painter.drawRoundedRect(box, 4, 4);
+        PaintMapScale(painter, box.topLeft() + QPointF(Pad, Pad), peak, QColor(235, 235, 235));
+    }
     painter.end();
     return picture;
 }

@@ -93,10 +93,18 @@ std::vector<LegendLine> LegendLines(const AnalysisResult& result);
 // corner at the device point.
 void PaintLegend(QPainter& painter, const NightScene& scene, QPointF corner);
 
+// The radiant map's scale with its values: "0" at the left end of the viridis bar, the map's peak
+// (one decimal, a decimal comma) at the right, the bar ScaleBarWidth by ScaleBarHeight framed in
+// the text's colour. Its size at this font, and the scale drawn with its top-left corner at the
+// device point.
+QSizeF MapScaleSize(const QFont& font, float peak);
+void PaintMapScale(QPainter& painter, QPointF corner, float peak, const QColor& text);
+
 // The average colour of a picture, sampled on a grid.
 QColor AverageColour(const QImage& picture);
 
-// The scene at the chart's own size, legend in the top-left corner, as saved to a picture.
+// The scene at the chart's own size, legend in the top-left corner and, with the radiant map, its
+// scale in the bottom-right one, as saved to a picture.
 QImage RenderNight(const NightScene& scene);
 
 // The row whose trail passes within `reach` device pixels of the device point, the nearest one;

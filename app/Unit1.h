@@ -63,9 +63,9 @@ public:
     void Image2MouseMove();
 
     // Unit1_Analysis.cpp: the analysis page. Gives it the viewer's records in range, with their
-    // slots, when a data file is open; it analyses them at once when shown, otherwise when next
-    // shown.
-    void RefreshAnalysis(std::span<const NumberedRecord> inRange);
+    // slots, when a data file is open, and whether they come from a data file just opened (a new
+    // night) or a slider step; it analyses them at once, shown or not.
+    void RefreshAnalysis(std::span<const NumberedRecord> inRange, bool newFile = false);
 
 private:
     Interaction& m_ui;

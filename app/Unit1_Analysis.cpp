@@ -24,9 +24,10 @@ void TForm1::BuildAnalysisPage(QWidget* page) {
             [this] { TabbedNotebook1->SetPageIndex(ViewerPageIndex); });
 }
 
-void TForm1::RefreshAnalysis(std::span<const NumberedRecord> inRange) {
+void TForm1::RefreshAnalysis(std::span<const NumberedRecord> inRange, bool newFile) {
     if (!m_state.Loaded.DataFilePath.empty()) {
-        AnalysisPage1->SetTrails(inRange);
+        AnalysisPage1->SetTrails(inRange, newFile ? AnalysisPage::TrailsChange::NewNight
+                                                  : AnalysisPage::TrailsChange::Range);
     }
 }
 

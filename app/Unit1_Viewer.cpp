@@ -32,7 +32,8 @@ void TForm1::Button4Click() {
         RefreshAnalysis(
             RecordsInRange(m_state.Loaded.Records(),
                            trailvane::ComputeRange(m_state.Loaded.EarliestDate,
-                                                   m_state.Loaded.LatestDate, SliderControls())));
+                                                   m_state.Loaded.LatestDate, SliderControls())),
+            true);
         return;
     }
     reader.Close();

@@ -2,6 +2,7 @@
 #include "base/Texts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace trailvane::texts {
@@ -126,7 +127,13 @@ std::string CalibrationIncomplete(std::string_view file, bool hasCentre) {
 }
 
 std::string NumbersWanted(std::string_view key, std::size_t count) {
-    return "после " + Quoted(key) + " нужно чисел: " + std::to_string(count) + ".";
+    // A number agrees with its count as Russian says it: "одно число", "два числа", "пять чисел".
+    static constexpr std::array<std::string_view, 5> Counted{"", "одно число", "два числа",
+                                                             "три числа", "четыре числа"};
+    const std::string wanted = count >= 1 && count < Counted.size()
+                                   ? std::string(Counted[count])
+                                   : std::to_string(count) + " чисел";
+    return "после " + Quoted(key) + " нужно " + wanted + ".";
 }
 
 std::string NotANumber(std::string_view text) {
@@ -444,6 +451,101 @@ std::string ChartWritten(std::string_view bmp, std::string_view calibration, std
 
 std::string RefinedCalibrationWritten(std::string_view file) {
     return "Уточнённая калибровка записана в файл " + Quoted(file) + ".";
+}
+
+std::string RadiantChanceCell(std::string_view chance, bool significant) {
+    return std::string(chance) + (significant ? "" : "\nне выделяется");
+}
+
+namespace {
+
+// Months as "в ..." names them.
+constexpr std::array<std::string_view, 12> InMonth{"январе",   "феврале", "марте",  "апреле",
+                                                   "мае",      "июне",    "июле",   "августе",
+                                                   "сентябре", "октябре", "ноябре", "декабре"};
+
+}  // namespace
+
+std::string OptionDayNotInMonth(std::string_view option, std::string_view text, int day,
+                                int month) {
+    const bool known = month >= 1 && month <= 12;
+    return "Значение " + Quoted(text) + " параметра " + std::string(option) + ": в " +
+           (known ? std::string(InMonth[static_cast<std::size_t>(month - 1)]) : "этом месяце") +
+           " нет " + std::to_string(day) + "-го числа.";
+}
+
+std::string OptionNoSuchMonth(std::string_view option, std::string_view text, int month) {
+    return "Значение " + Quoted(text) + " параметра " + std::string(option) +
+           ": месяца с номером " + std::to_string(month) + " нет, месяцы от 1 до 12.";
+}
+
+std::string NoMeteorsInRange(std::string_view from, std::string_view to) {
+    return "С " + std::string(from) + " по " + std::string(to) +
+           " в файле данных нет ни одного метеора.";
+}
+
+std::string RadiantHelp() {
+    return std::string(RadiantUsage) +
+           "\n\n"
+           "Находит радиант следов, нанесённых на карту, и поток каждого метеора.\n\n"
+           "Параметры:\n"
+           "  ДАННЫЕ.tvd              файл данных Trailvane; обязателен\n"
+           "  --chart КАРТА.bmp       карта, на которую нанесены следы; обязательна\n"
+           "  --calibration ФАЙЛ      калибровка карты (файл .cal); либо она, либо --centre и "
+           "--scale\n"
+           "  --centre ПВ,СКЛ         центр карты, J2000: прямое восхождение и склонение в "
+           "градусах\n"
+           "  --scale F               масштаб карты, пикселей на единицу касательной плоскости "
+           "(на радиан в центре)\n"
+           "  --rotation ГРАД         поворот севера карты влево от верха, градусы; по умолчанию "
+           "0\n"
+           "  --from Д.М --to Д.М     только метеоры с этого дня по этот, ДЕНЬ.МЕСЯЦ; по умолчанию "
+           "все\n"
+           "  --site ШИР[,ДОЛ]        широта и долгота места наблюдения, градусы; по умолчанию из "
+           "калибровки, иначе без места\n"
+           "  --rule likelihood|imo   правило отнесения метеоров к потокам; по умолчанию "
+           "likelihood\n"
+           "  --plot-error ГРАД       ошибка нанесения каждого конца следа, градусы, больше 0 и не "
+           "больше 20; по умолчанию 1\n"
+           "  --drift ПВ,СКЛ|КОД      дрейф радианта, градусы в сутки, или код потока из таблицы "
+           "(PER); по умолчанию без дрейфа\n"
+           "  --reference Д.М         дата, к которой приводится дрейфующий радиант; по умолчанию "
+           "середина дат следов\n"
+           "  --map РИСУНОК.png       записать карту с картой радиантов поверх; по умолчанию нет\n"
+           "  --format text|csv|json  вид вывода; по умолчанию text\n"
+           "  -h, --help              эта справка\n\n"
+           "Пример:\n"
+           "  trailvane-radiant perseids.tvd --chart perseids-chart.bmp --centre 40,50 --scale "
+           "430 --from 11.8 --to 13.8";
+}
+
+std::string ChartHelp() {
+    return std::string(ChartUsage) +
+           "\n\n"
+           "make делает гномоническую карту неба для нанесения следов: рисунок BMP, его калибровку "
+           "(.cal) и PDF для печати.\n"
+           "fit уточняет грубую калибровку карты по звёздам на её рисунке.\n\n"
+           "Параметры make:\n"
+           "  --centre ПВ,СКЛ         центр карты, J2000: прямое восхождение в градусах или часах "
+           "и "
+           "минутах (3h24m), склонение в градусах, можно с минутами (+49°51'); обязателен\n"
+           "  --scale ПИКСЕЛЕЙ_НА_ГРАДУС  масштаб в центре карты, пикселей на градус; "
+           "обязателен\n"
+           "  --size ШИРИНАxВЫСОТА    размер рисунка в пикселях, каждая сторона от 100 до 10000; "
+           "обязателен\n"
+           "  --limit ЗВЁЗДНАЯ_ВЕЛИЧИНА  самые слабые звёзды на карте, от -1 до 8; по умолчанию "
+           "6,5\n"
+           "  --paper A4|A3           лист для PDF; по умолчанию A4\n"
+           "  --out ИМЯ               имя файлов: ИМЯ.bmp, ИМЯ.cal и ИМЯ.pdf; обязателен\n\n"
+           "Параметры fit:\n"
+           "  КАРТА.bmp               рисунок карты со звёздами; обязателен\n"
+           "  --calibration ГРУБАЯ.cal  грубая калибровка карты; обязательна\n"
+           "  --write                 записать уточнённую калибровку рядом с картой (КАРТА.cal); "
+           "по умолчанию она печатается\n"
+           "  -h, --help              эта справка\n\n"
+           "Примеры:\n"
+           "  trailvane-chart make --centre 15h20m,+50 --scale 12 --size 1200x900 --out bootes\n"
+           "  trailvane-chart fit bootes.bmp --calibration rough.cal --write";
 }
 
 namespace reason {

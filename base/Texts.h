@@ -331,6 +331,25 @@ std::string ChartWritten(std::string_view bmp, std::string_view calibration, std
                          std::string_view millimetres, std::string_view paper);
 std::string RefinedCalibrationWritten(std::string_view file);
 
+// --- Units, ranges and help of the analysis page and the command lines -------------------------
+
+// The chance cell of a radiant in the radiants tab: `chance` as Chance writes it, and for a peak
+// that does not stand out, on a line of its own, the words the command line says of it.
+std::string RadiantChanceCell(std::string_view chance, bool significant);
+// A --from, --to or --reference value of the form ДЕНЬ.МЕСЯЦ whose month has no such day (31.2),
+// or whose month is none of the twelve (5.13); `text` as typed.
+std::string OptionDayNotInMonth(std::string_view option, std::string_view text, int day, int month);
+std::string OptionNoSuchMonth(std::string_view option, std::string_view text, int month);
+// A --from/--to range in which the data file has no meteor; the dates as typed.
+std::string NoMeteorsInRange(std::string_view from, std::string_view to);
+// What each program prints for --help: every option with its unit, default and an example.
+std::string RadiantHelp();
+std::string ChartHelp();
+// The radiant map's scale: what its values are, beside the bar.
+inline constexpr std::string_view MapScaleMeaning =
+    "Значение карты радиантов: на сколько логарифм правдоподобия радианта в этой точке выше, чем "
+    "в кольце 15-25° вокруг неё. Слева 0 (следы не сходятся), справа наибольшее значение карты.";
+
 // --- Reasons ------------------------------------------------------------------------------------
 
 namespace reason {

@@ -162,6 +162,10 @@ std::string Usage() {
     return std::string(texts::ChartUsage);
 }
 
+std::string Help() {
+    return texts::ChartHelp();
+}
+
 Options ParseOptions(std::span<const std::string> arguments) {
     if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
             return a == "--help" || a == "-h";

@@ -31,8 +31,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The synopsis, for --help and after a usage error.
+// The synopsis, after a usage error.
 std::string Usage();
+// What --help prints: the synopsis, then every option with its unit and default, and examples.
+std::string Help();
 
 // Reads the arguments after the program's name: the action, then its options. --centre takes
 // right ascension and declination in degrees or as atlases print them (ParseRightAscension,

@@ -85,7 +85,7 @@ int Run(const std::vector<std::string>& arguments) {
     try {
         switch (options.Action) {
             case chart_cli::Command::Help:
-                std::printf("%s\n", chart_cli::Usage().c_str());
+                std::printf("%s\n", chart_cli::Help().c_str());
                 return 0;
             case chart_cli::Command::Make:
                 return Make(options);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -22,12 +23,34 @@ double Number(const std::string& option, const std::string& text) {
     return *value;
 }
 
-CalendarDate Day(const std::string& option, const std::string& text) {
-    const std::optional<CalendarDate> date = ParseDayMonth(text);
-    if (!date) {
-        throw UsageError(texts::OptionNotDayMonth(option, text));
+// A whole number of up to two digits, as a day or a month is written.
+std::optional<int> DayOrMonthNumber(std::string_view text) {
+    int value = 0;
+    const auto end = text.data() + text.size();
+    const auto read = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.size() > 2 || read.ec != std::errc() || read.ptr != end) {
+        return std::nullopt;
     }
-    return *date;
+    return value;
+}
+
+CalendarDate Day(const std::string& option, const std::string& text) {
+    if (const std::optional<CalendarDate> date = ParseDayMonth(text)) {
+        return *date;
+    }
+    // Of the form ДЕНЬ.МЕСЯЦ but no day of the year: say which part is wrong.
+    const auto dot = text.find('.');
+    const auto day =
+        dot == std::string::npos ? std::nullopt : DayOrMonthNumber(text.substr(0, dot));
+    const auto month =
+        dot == std::string::npos ? std::nullopt : DayOrMonthNumber(text.substr(dot + 1));
+    if (day && month && (*month < 1 || *month > 12)) {
+        throw UsageError(texts::OptionNoSuchMonth(option, text, *month));
+    }
+    if (day && month) {
+        throw UsageError(texts::OptionDayNotInMonth(option, text, *day, *month));
+    }
+    throw UsageError(texts::OptionNotDayMonth(option, text));
 }
 
 // A drift as degrees a day "RA,DEC", or a listed shower's code.
@@ -43,6 +66,10 @@ RadiantDrift Drift(const std::string& text) {
 
 std::string Usage() {
     return std::string(texts::RadiantUsage);
+}
+
+std::string Help() {
+    return texts::RadiantHelp();
 }
 
 Options ParseOptions(std::span<const std::string> arguments) {

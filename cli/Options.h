@@ -36,8 +36,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The one-line synopsis, for --help and after a usage error.
+// The one-line synopsis, after a usage error.
 std::string Usage();
+// What --help prints: the synopsis, then every option with its unit and default, and an example.
+std::string Help();
 
 // Reads the arguments after the program's name; a drift's shower code is looked up in the built-in
 // table. Throws UsageError for an unknown option, a missing or malformed value, a repeated option,

@@ -9,6 +9,7 @@
 
 #include "analysis/NightTable.h"
 #include "analysis/NumberText.h"
+#include "analysis/Showers.h"
 #include "base/Texts.h"
 
 namespace trailvane::cli {
@@ -114,7 +115,8 @@ std::string JsonRadiantFields(const RadiantSolution& radiant, ChartPoint pixel) 
            ", \"minor\": " + FormatNumber(radiant.Error.Minor, 4) +
            ", \"angle\": " + FormatNumber(radiant.Error.Angle, 1) + "}" +
            ", \"support\": " + std::to_string(radiant.Used) +
-           ", \"p\": " + FormatNumber(radiant.P, 4) +
+           // The chance as the test computed it, however small: the text only says "< 0,001".
+           ", \"p\": " + FormatNumber(radiant.P) +
            ", \"significant\": " + (radiant.Significant ? "true" : "false");
 }
 
@@ -173,6 +175,19 @@ std::string FormatReport(const NightAnalysis& night, OutputFormat format) {
             break;
     }
     return Text(night, rows);
+}
+
+std::string EmptyWindowProblem(std::span<const MeteorRecord> records,
+                               const std::optional<DayWindow>& window) {
+    if (!window || std::any_of(records.begin(), records.end(), [&](const MeteorRecord& r) {
+            return InDayRange({r.Day, r.Month}, window->From, window->To);
+        })) {
+        return {};
+    }
+    const auto dayMonth = [](CalendarDate date) {
+        return std::to_string(date.Day) + "." + std::to_string(date.Month);
+    };
+    return texts::NoMeteorsInRange(dayMonth(window->From), dayMonth(window->To));
 }
 
 }  // namespace trailvane::cli

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/BmpSize.h"
@@ -45,7 +46,7 @@ int Run(const std::vector<std::string>& arguments) {
         return UsageFailure;
     }
     if (options.Help) {
-        std::printf("%s\n", trailvane::cli::Usage().c_str());
+        std::printf("%s\n", trailvane::cli::Help().c_str());
         return 0;
     }
     try {
@@ -58,8 +59,12 @@ int Run(const std::vector<std::string>& arguments) {
         if (const auto site = options.Site ? options.Site : calibration.Site) {
             settings.SiteLatitude = site->Latitude;
         }
-        const trailvane::NightAnalysis night = trailvane::AnalyseNight(
+        trailvane::NightAnalysis night = trailvane::AnalyseNight(
             records, calibration, size, options.Window, trailvane::BuiltInShowers(), settings);
+        if (std::string empty = trailvane::cli::EmptyWindowProblem(records, options.Window);
+            !empty.empty()) {
+            night.Problem = std::move(empty);
+        }
         if (options.MapFile) {
             trailvane::WriteChartWithMap(options.Chart, night.Map, *options.MapFile);
         }

@@ -337,6 +337,30 @@ TEST_F(AnalysisSessionTest, TooFewTrailsStillListsThem) {
     EXPECT_TRUE(session.Result().Rows.empty());
 }
 
+// A job made for one night and finished after the next was set is never taken as the next
+// night's answer; the night's own is.
+TEST_F(AnalysisSessionTest, AResultOfANightGoneIsRefused) {
+    session.SetChart(chart, SampleSize);
+    const std::vector<MeteorRecord> night = {Trail(100, 100, 150, 120), Trail(300, 200, 340, 260),
+                                             Trail(500, 100, 520, 160)};
+    session.SetTrails(support::Numbered(night, [](const MeteorRecord&) { return true; }));
+    const AnalysisJob first = session.Job();
+    EXPECT_TRUE(session.TakeResult(RunAnalysis(first)));
+    EXPECT_TRUE(session.HasResult());
+
+    const AnalysisJob late = session.Job();
+    session.SetChart(chart, SampleSize);
+    EXPECT_FALSE(session.HasResult());
+    EXPECT_TRUE(session.Result().Rows.empty());
+    EXPECT_FALSE(session.TakeResult(RunAnalysis(late)));
+    EXPECT_FALSE(session.HasResult());
+
+    session.ForgetResult();
+    const AnalysisJob own = session.Job();
+    EXPECT_TRUE(session.TakeResult(RunAnalysis(own)));
+    EXPECT_EQ(session.Result().Rows.size(), 3U);
+}
+
 TEST_F(AnalysisSessionTest, AMalformedCalibrationLeavesTheChartUncalibrated) {
     std::ofstream(CalibrationPathFor(chart)) << "centre 40\n";
     EXPECT_THROW(session.SetChart(chart, SampleSize), CalibrationError);

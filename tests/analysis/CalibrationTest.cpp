@@ -227,7 +227,8 @@ TEST_F(CalibrationFile, RefusesWhatItCannotReadNamingTheLine) {
     };
     const std::vector<Case> cases{
         {"centre 40 50\nscale 430\nzoom 2\n", "строка 3: неизвестный параметр «zoom»"},
-        {"centre 40,50\nscale 430\n", "строка 1: после «centre» нужно чисел: 2"},
+        {"centre 40,50\nscale 430\n", "строка 1: после «centre» нужно два числа."},
+        {"centre 40 50\nscale\n", "строка 2: после «scale» нужно одно число."},
         {"centre 40 50\nscale 4з0\n", "строка 2: «4з0» не является числом"},
         {"centre 40 50\nscale -430\n", "масштаб должен быть больше нуля"},
         {"centre 40 95\nscale 430\n", "склонение центра"},

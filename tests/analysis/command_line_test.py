@@ -52,6 +52,7 @@ with tempfile.TemporaryDirectory() as folder:
     # (name, arguments, exit status, part of standard error, part of standard output)
     cases = [
         ("help", ["--help"], 0, "", "Использование"),
+        ("help example", ["--help"], 0, "", "Пример:\n  trailvane-radiant perseids.tvd"),
         ("unknown option", [data, "--chart", chart, *typed, "--zoom", "2"], 2,
          "Неизвестный параметр «--zoom»"),
         ("no data file", ["--chart", chart, *typed], 2, "Не указан файл данных"),
@@ -62,6 +63,17 @@ with tempfile.TemporaryDirectory() as folder:
          "Неизвестный формат «xml»"),
         ("bad date", [data, "--chart", chart, *typed, "--from", "32.8", "--to", "1.9"], 2,
          "«32.8» параметра --from"),
+        # A date of the right form that no calendar has says which part is wrong.
+        ("31 February", [data, "--chart", chart, *typed, "--from", "31.2", "--to", "1.9"], 2,
+         "«31.2» параметра --from: в феврале нет 31-го числа."),
+        ("31 April", [data, "--chart", chart, *typed, "--from", "1.4", "--to", "31.4"], 2,
+         "«31.4» параметра --to: в апреле нет 31-го числа."),
+        ("month 13", [data, "--chart", chart, *typed, "--from", "5.13", "--to", "1.9"], 2,
+         "«5.13» параметра --from: месяца с номером 13 нет"),
+        ("reference 30 February", [data, "--chart", chart, *typed, "--drift", "PER",
+                                   "--reference", "30.2"], 2, "в феврале нет 30-го числа"),
+        ("not a date", [data, "--chart", chart, *typed, "--from", "Aug", "--to", "1.9"], 2,
+         "не является датой вида ДЕНЬ.МЕСЯЦ"),
         ("from without to", [data, "--chart", chart, *typed, "--from", "1.8"], 2,
          "--from и --to"),
         ("missing data file", [str(folder / "none.tvd"), "--chart", chart, *typed], 1,
@@ -89,6 +101,19 @@ with tempfile.TemporaryDirectory() as folder:
     for case in cases:
         expect(*case)
 
+    # --help names every option the program reads, and the defaults of those that have one.
+    help_text = run(["--help"]).stdout
+    for option in ["--chart", "--calibration", "--centre", "--scale", "--rotation", "--from",
+                   "--to", "--site", "--rule", "--plot-error", "--drift", "--reference", "--map",
+                   "--format", "--help"]:
+        if f"  {option}" not in help_text and f", {option}" not in help_text and \
+                f" {option} Д.М" not in help_text:
+            failures.append(f"help: {option} not described")
+    for default in ["по умолчанию 0", "по умолчанию likelihood", "по умолчанию 1\n",
+                    "по умолчанию text", "градусы"]:
+        if default not in help_text:
+            failures.append(f"help: no «{default.strip()}»")
+
     # JSON parses and answers the sample night.
     result = expect("json", [data, "--chart", chart, *typed, "--from", "11.8", "--to", "13.8",
                              "--format", "json"], 0)
@@ -97,6 +122,9 @@ with tempfile.TemporaryDirectory() as folder:
         radiant = report["radiant"]
         if abs(radiant["ra"] - 48.2) > 1.5 or abs(radiant["dec"] - 58.1) > 1.0:
             failures.append(f"json: radiant {radiant}")
+        # The chance the test computed, however small, where the text says "p < 0,001".
+        if not 0 < radiant["p"] < 0.001:
+            failures.append(f"json: p {radiant['p']}")
         if not 0 < radiant["error"] < 1 or not 250 < radiant["x"] < 320:
             failures.append(f"json: radiant {radiant}")
         if report["used"] < 12 or len(report["meteors"]) != 16:
@@ -136,8 +164,12 @@ with tempfile.TemporaryDirectory() as folder:
     rows = list(csv.DictReader(io.StringIO(result.stdout)))
     if len(rows) != 120 or set(rows[0]) != {"slot", "day", "month", "year", "shower", "miss", "p"}:
         failures.append(f"csv: {len(rows)} rows, header {list(rows[0]) if rows else None}")
-    expect("new year range", [data, "--chart", chart, *typed, "--from", "20.12", "--to", "5.1"],
-           1, "а их 0.")
+    # A range without meteors says so, not what it leads to.
+    result = expect("new year range", [data, "--chart", chart, *typed, "--from", "20.12", "--to",
+                                       "5.1"], 1,
+                    "С 20.12 по 5.1 в файле данных нет ни одного метеора.")
+    if "а их 0" in result.stderr:
+        failures.append(f"new year range: {result.stderr}")
 
     # Zero-length trails are left out and counted.
     with_zero = folder / "with-zero.tvd"

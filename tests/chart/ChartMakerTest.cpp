@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,68 @@ TEST(ChartPlan, RefusesChartsThatCannotBeMade) {
         } catch (const ChartError& error) {
             EXPECT_NE(std::string(error.what()).find(c.MessagePart), std::string::npos)
                 << error.what();
+        }
+    }
+}
+
+// A chart around Boötes and Draco, 230° +50°, as "Новая карта…" offers by default in scale and
+// size.
+ChartPlan BootesPlan() {
+    return PlanChart({{230.0, 50.0}, 12.0, {1200, 900}, 6.0}, BrightStars());
+}
+
+// As atlases do, the brightest stars are named first, and a label that does not fit beside its
+// star moves aside rather than goes: judged by the catalogue's own magnitudes.
+TEST(ChartPlan, LabelsTheBrightestStarsFirst) {
+    const ChartPlan plan = BootesPlan();
+    // A star is named by a label of its designation beside it: within a few letters of its disc
+    // (two stars may share a designation, a double's parts).
+    const auto labelled = [&plan](const PlannedStar& star) {
+        const std::string text = FormatDesignation(*star.Entry);
+        return std::any_of(plan.Labels.begin(), plan.Labels.end(), [&](const PlannedLabel& l) {
+            return l.Text == text &&
+                   std::hypot(l.Origin.X - star.Pixel.X, l.Origin.Y - star.Pixel.Y) <
+                       star.Radius + 8 * plan.LabelPixels;
+        });
+    };
+    const auto planned = [&plan](const char* name) {
+        const Star* wanted = &BrightStars().Identify(name);
+        const auto found = std::find_if(plan.Stars.begin(), plan.Stars.end(),
+                                        [&](const PlannedStar& s) { return s.Entry == wanted; });
+        return found != plan.Stars.end() ? std::optional(*found) : std::nullopt;
+    };
+    // Vega by the chart's left edge, Alkaid among the Plough's stars, Draco's head by Hercules.
+    for (const char* name : {"α Lyr", "η UMa", "η Dra", "β Dra", "α Boo", "α CrB"}) {
+        const std::optional<PlannedStar> star = planned(name);
+        ASSERT_TRUE(star.has_value()) << name;
+        EXPECT_TRUE(labelled(*star)) << name << " (" << star->Entry->Magnitude << "ᵐ) is not named";
+    }
+    // Every named star well inside the chart and brighter by a magnitude than the faintest one
+    // labelled is labelled itself.
+    double faintestLabelled = -2.0;
+    for (const PlannedStar& star : plan.Stars) {
+        // A double's fainter part shares the brighter one's label.
+        const bool fainterPart =
+            std::any_of(plan.Stars.begin(), plan.Stars.end(), [&](const PlannedStar& other) {
+                return other.Entry->Magnitude < star.Entry->Magnitude &&
+                       FormatDesignation(*other.Entry) == FormatDesignation(*star.Entry);
+            });
+        if (labelled(star) && !fainterPart) {
+            faintestLabelled = std::max(faintestLabelled, star.Entry->Magnitude);
+        }
+    }
+    EXPECT_GT(faintestLabelled, 3.0);
+    constexpr double Inside = 40.0;
+    for (const PlannedStar& star : plan.Stars) {
+        const Star& entry = *star.Entry;
+        const bool named = entry.Bayer != GreekLetter::None || entry.Flamsteed != 0;
+        const bool inside = star.Pixel.X > Inside && star.Pixel.Y > Inside &&
+                            star.Pixel.X < plan.Request.Size.Width - Inside &&
+                            star.Pixel.Y < plan.Request.Size.Height - Inside;
+        if (named && inside && entry.Magnitude < faintestLabelled - 1.0) {
+            EXPECT_TRUE(labelled(star))
+                << FormatDesignation(entry) << " " << entry.Magnitude << "ᵐ unnamed while stars of "
+                << faintestLabelled << "ᵐ are named";
         }
     }
 }

@@ -61,6 +61,7 @@ with tempfile.TemporaryDirectory() as folder:
     # (name, arguments, exit status, part of standard error, part of standard output)
     cases = [
         ("help", ["--help"], 0, "", "Использование"),
+        ("help example", ["--help"], 0, "", "Примеры:\n  trailvane-chart make --centre"),
         ("no action", [], 2, "Не указано действие"),
         ("unknown action", ["draw"], 2, "Неизвестное действие «draw»"),
         ("unknown option", [*make, "--out", "x", "--zoom", "2"], 2, "Неизвестный параметр «--zoom»"),
@@ -90,6 +91,16 @@ with tempfile.TemporaryDirectory() as folder:
     ]
     for name, arguments, status, *parts in cases:
         expect(name, arguments, status, *parts)
+
+    # --help names every option of both actions, with what its value is and the defaults.
+    help_text = run(["--help"]).stdout
+    for part in ["--centre ПВ,СКЛ", "--scale ПИКСЕЛЕЙ_НА_ГРАДУС  масштаб", "пикселей на градус",
+                 "--size ШИРИНАxВЫСОТА    размер", "--limit ЗВЁЗДНАЯ_ВЕЛИЧИНА  самые",
+                 "по умолчанию 6,5", "--paper A4|A3           лист", "по умолчанию A4",
+                 "--out ИМЯ               имя", "--calibration ГРУБАЯ.cal  грубая",
+                 "--write                 записать"]:
+        if part not in help_text:
+            failures.append(f"help: no «{part}»")
 
     # A chart made, its three files, and its calibration as asked.
     result = expect("make", [*make, "--limit", "6", "--out", "perseus.bmp"], 0, "",

@@ -32,7 +32,9 @@
 #include <vector>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/AngleText.h"
 #include "analysis/NightGeometry.h"
+#include "analysis/NumberText.h"
 #include "analysis/StarCatalogue.h"
 #include "analysis_ui/AnalysisPage.h"
 #include "analysis_ui/CalibrationPanel.h"
@@ -42,6 +44,7 @@
 #include "analysis_ui/NightPainter.h"
 #include "base/Calendar.h"
 #include "chart/ChartPainter.h"
+#include "mapimage/MapImage.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
 #include "platform/TTrackBar.h"
@@ -403,10 +406,9 @@ private slots:
         SelectAug11To13(w);
         QCOMPARE(w.form.Label11->text(), QStringLiteral("11.8"));
         QCOMPARE(w.form.Label12->text(), QStringLiteral("13.8"));
-        // Hidden, the page only takes the trails; it analyses them when shown.
-        QVERIFY(w.Page().IsStale());
+        // Hidden, the page analyses the trails at once, so that it has the answer when shown.
+        QVERIFY(w.Page().IsBusy() || w.Page().Session().HasResult());
         w.ShowPage(2);
-        QVERIFY(!w.Page().IsStale());
 
         // Every meteor of 11 to 13 August, and no other, by the data file's own dates.
         const std::vector<MeteorRecord> records = SampleRecords();
@@ -931,6 +933,7 @@ private slots:
             const SkyPoint sky = PixelToSky(sample, size, {double(pick.x()), double(pick.y())});
             p.page.Calibration->StarRa->setText(QString::number(sky.Ra, 'f', 5));
             p.page.Calibration->StarDec->setText(QString::number(sky.Dec, 'f', 5));
+            // Clicked, not pressed by key: a marked star brings its button into view.
             QTest::mouseClick(p.page.Calibration->AddStar, Qt::LeftButton);
         }
         QCOMPARE(p.page.Calibration->StarList->count(), 4);
@@ -949,9 +952,9 @@ private slots:
 
         // Two stars are too few: refused in the box, the calibration kept.
         p.page.Calibration->StarList->setCurrentRow(0);
-        QTest::mouseClick(p.page.Calibration->RemoveStar, Qt::LeftButton);
+        p.Press(p.page.Calibration->RemoveStar);
         p.page.Calibration->StarList->setCurrentRow(0);
-        QTest::mouseClick(p.page.Calibration->RemoveStar, Qt::LeftButton);
+        p.Press(p.page.Calibration->RemoveStar);
         QCOMPARE(p.page.Calibration->StarList->count(), 2);
         // The fit button may lie below the tab's visible part; Space on it is the keyboard's way.
         p.page.Calibration->FitStars->setFocus();
@@ -1323,6 +1326,269 @@ private slots:
             "4000x3000 chart, 1024 trails, map on: the longest wait of the event loop while "
             "the analysis ran was %.1f ms (the change's own call, at most %.1f ms)",
             static_cast<double>(longest) / 1e6, static_cast<double>(handlers) / 1e6);
+    }
+
+    void secondNightNeverShowsTheFirstsAnswer() {
+        NightWindow w;
+        QVERIFY(w.OpenNight());
+        w.ShowPage(2);
+        QVERIFY(Settled(w.Page()));
+        QVERIFY(w.Page().Session().Result().HasFoundRadiant());
+        // A meteor of the first night selected.
+        w.Page().Table->selectRow(0);
+        QVERIFY(w.Page().SelectedSlot() != 0);
+
+        // The second night, a real one, opened on the viewer page as the observer opens it.
+        const QString night = QStringLiteral(TRAILVANE_FIXTURES "/real/real-gmn-orionids-2022/");
+        const QString chart = w.Path(QStringLiteral("orionids.bmp"));
+        QVERIFY(QFile::copy(night + QStringLiteral("real-gmn-orionids-2022-chart.bmp"), chart));
+        QVERIFY(QFile::copy(night + QStringLiteral("real-gmn-orionids-2022-chart.cal"),
+                            w.Path(QStringLiteral("orionids.cal"))));
+        w.ShowPage(1);
+        w.Open(chart);
+        const QSize size = QImage(chart).size();
+        // The chart alone: the first night's answer and selection went with its chart.
+        const auto shownResult = [&w] { return w.Page().Chart->Scene().Result; };
+        QVERIFY(shownResult() == nullptr);
+        QVERIFY(!w.Page().Session().HasResult());
+        QCOMPARE(w.Page().SelectedSlot(), 0);
+        QVERIFY(w.Page().Table->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(!w.Page().Summary->text().contains(QStringLiteral("Найден")));
+
+        w.Open(night + QStringLiteral("real-gmn-orionids-2022.tvd"), QColor(255, 0, 255));
+        QVERIFY(w.ui.Errors.isEmpty());
+        // Its analysis starts with the file, not when the page is shown.
+        QVERIFY(w.Page().IsBusy() || w.Page().Session().HasResult());
+        QVERIFY(Settled(w.Page()));
+        // Shown, the page has the second night's own answer at once, on its own chart.
+        w.ShowPage(2);
+        const AnalysisResult* shown = shownResult();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->Size.Width, size.width());
+        QCOMPARE(shown->Size.Height, size.height());
+        QCOMPARE(static_cast<int>(shown->Rows.size()) + shown->ZeroLength,
+                 static_cast<int>(w.form.State().Loaded.Records().size()));
+        QCOMPARE(w.Page().Chart->Scene().Chart->size(), size);
+        QVERIFY(!w.Page().Summary->text().contains(QStringLiteral("Анализ…")));
+        QCOMPARE(w.Page().SelectedSlot(), 0);
+        QVERIFY(w.ui.Errors.isEmpty() && w.ui.Messages.isEmpty());
+    }
+
+    void oneSelectionAtATime() {
+        Page p;
+        QVERIFY(p.Start(true));
+        const AnalysisResult& result = p.Result();
+        QVERIFY(!result.Radiants.empty());
+        p.page.SideTabs->setCurrentIndex(2);
+        p.page.RadiantTable->selectRow(0);
+        QCOMPARE(p.page.Chart->Scene().SelectedRadiant, 0);
+        // A meteor chosen after the radiant lets go of the radiant's highlight.
+        p.page.SideTabs->setCurrentIndex(0);
+        p.page.Table->selectRow(p.ViewRow(result.Rows.front().Slot));
+        QCOMPARE(p.page.Chart->Scene().SelectedRadiant, -1);
+        QVERIFY(p.page.RadiantTable->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(p.page.SelectedSlot(), result.Rows.front().Slot);
+        // And the other way round.
+        p.page.SideTabs->setCurrentIndex(2);
+        p.page.RadiantTable->selectRow(0);
+        QCOMPARE(p.page.Chart->Scene().SelectedRadiant, 0);
+        QCOMPARE(p.page.SelectedSlot(), 0);
+        QCOMPARE(p.page.Chart->Scene().SelectedRow, -1);
+        QVERIFY(p.page.Table->selectionModel()->selectedRows().isEmpty());
+
+        // Another data file: a new night starts with nothing selected.
+        p.page.SideTabs->setCurrentIndex(0);
+        p.page.Table->selectRow(p.ViewRow(result.Rows.front().Slot));
+        p.page.SetTrails(support::Numbered(p.records, Aug11To13),
+                         AnalysisPage::TrailsChange::NewNight);
+        QVERIFY(Settled(p.page));
+        QCOMPARE(p.page.SelectedSlot(), 0);
+        QCOMPARE(p.page.Chart->Scene().SelectedRadiant, -1);
+        QVERIFY(p.page.Table->selectionModel()->selectedRows().isEmpty());
+        // Another range of the same night keeps the meteor chosen.
+        p.page.Table->selectRow(p.ViewRow(result.Rows.front().Slot));
+        const int slot = p.page.SelectedSlot();
+        p.page.SetTrails(support::Numbered(p.records, [](const MeteorRecord& r) {
+            return r.Month == 8 && r.Day >= 10 && r.Day <= 13;
+        }));
+        QVERIFY(Settled(p.page));
+        QCOMPARE(p.page.SelectedSlot(), slot);
+    }
+
+    void savedPictureShowsShowerColoursUnlessAskedForTheSelection() {
+        Page p;
+        QVERIFY(p.Start(true));
+        const AnalysisResult& result = p.Result();
+        const std::optional<QColor> perseid = p.page.ShowerColour("PER");
+        QVERIFY(perseid.has_value());
+        // A Perseid's radiant highlighted, then one Perseid meteor.
+        p.page.SideTabs->setCurrentIndex(2);
+        p.page.RadiantTable->selectRow(0);
+        const auto longestPerseid = std::max_element(
+            result.Rows.begin(), result.Rows.end(), [](const MeteorRow& a, const MeteorRow& b) {
+                const auto length = [](const MeteorRow& r) {
+                    return r.Match && r.Match->Code == "PER" ? *r.Length : 0.0;
+                };
+                return length(a) < length(b);
+            });
+        p.page.SideTabs->setCurrentIndex(0);
+        p.page.Table->selectRow(p.ViewRow(longestPerseid->Slot));
+        const auto save = [&p](const QString& name) {
+            p.ui.QueueFile(p.Path(name));
+            QTest::mouseClick(p.page.SaveFigure, Qt::LeftButton);
+            return QImage(p.Path(name), "PNG");
+        };
+        // Unasked, every Perseid in the showers' colour, the chosen one too.
+        QVERIFY(!p.page.FigureSelection->isChecked());
+        const QImage plain = save(QStringLiteral("plain.png"));
+        int perseids = 0;
+        int coloured = 0;
+        for (const MeteorRow& row : result.Rows) {
+            if (row.Match && row.Match->Code == "PER") {
+                ++perseids;
+                coloured += DrawnIn(plain, row.Record, *perseid) ? 1 : 0;
+            }
+        }
+        QVERIFY2(coloured >= perseids * 3 / 4, qPrintable(QString::number(coloured)));
+        QVERIFY(DrawnIn(plain, longestPerseid->Record, *perseid));
+        QVERIFY(!DrawnIn(plain, longestPerseid->Record, SelectedColour));
+        // Asked, the chosen meteor alone is white.
+        p.page.FigureSelection->setChecked(true);
+        const QImage marked = save(QStringLiteral("marked.png"));
+        QVERIFY(DrawnIn(marked, longestPerseid->Record, SelectedColour));
+        int white = 0;
+        for (const MeteorRow& row : result.Rows) {
+            white += DrawnIn(marked, row.Record, SelectedColour) ? 1 : 0;
+        }
+        QCOMPARE(white, 1);
+        QVERIFY(p.ui.Errors.isEmpty());
+    }
+
+    void radiantThatDoesNotStandOutSaysSo() {
+        Page p;
+        QVERIFY(p.Start(true));
+        // 1 to 10 August: the Perseids, then a peak of ten trails that does not stand out.
+        p.page.SetTrails(support::Numbered(
+            p.records, [](const MeteorRecord& r) { return r.Month == 8 && r.Day <= 10; }));
+        const AnalysisResult& result = p.Result();
+        QCOMPARE(static_cast<std::size_t>(p.page.RadiantTable->rowCount()), result.Radiants.size());
+        int quiet = 0;
+        for (std::size_t k = 0; k < result.Radiants.size(); ++k) {
+            const bool significant = result.Radiants[k].Solution.Significant;
+            const int row = static_cast<int>(k);
+            const QTableWidgetItem* chance = p.page.RadiantTable->item(row, 5);
+            const QString spoken =
+                p.page.RadiantTable->item(row, 0)->data(Qt::AccessibleTextRole).toString();
+            QCOMPARE(chance->text().contains(QStringLiteral("не выделяется")), !significant);
+            QCOMPARE(spoken.contains(QStringLiteral("не выделяется")), !significant);
+            QVERIFY2(spoken.contains(QStringLiteral("следам")), qPrintable(spoken));
+            quiet += significant ? 0 : 1;
+        }
+        // The search stops at the first peak that does not stand out, listed last.
+        QCOMPARE(quiet, 1);
+        QVERIFY(!result.Radiants.back().Solution.Significant);
+        QVERIFY(result.Radiants.front().Solution.Significant);
+    }
+
+    void everyFieldAndColumnSaysItsUnit() {
+        Page p;
+        QVERIFY(p.Start(true));
+        // Every field a value is typed into, on the page and in "Новая карта…", has a tooltip.
+        QList<QLineEdit*> fields = p.page.findChildren<QLineEdit*>();
+        fields += p.page.NewChartForm->findChildren<QLineEdit*>();
+        QVERIFY(fields.size() >= 15);
+        for (const QLineEdit* field : fields) {
+            QVERIFY2(!field->toolTip().isEmpty(), qPrintable(field->accessibleName()));
+        }
+        // Every column heading of both tables, too.
+        for (const QAbstractItemView* table :
+             std::initializer_list<const QAbstractItemView*>{p.page.Table, p.page.RadiantTable}) {
+            const QAbstractItemModel* model = table->model();
+            for (int column = 0; column < model->columnCount(); ++column) {
+                QVERIFY2(!model->headerData(column, Qt::Horizontal, Qt::ToolTipRole)
+                              .toString()
+                              .isEmpty(),
+                         qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+            }
+        }
+        // A heading is never cut off, a row selected or not: each section is as wide as its text
+        // in the font the heading is drawn in then.
+        p.page.SideTabs->setCurrentIndex(2);
+        p.page.RadiantTable->selectRow(0);
+        p.page.Table->selectRow(0);
+        for (QTableView* table : {p.page.Table, static_cast<QTableView*>(p.page.RadiantTable)}) {
+            p.page.SideTabs->setCurrentWidget(table);
+            QHeaderView* header = table->horizontalHeader();
+            QFont drawn = header->font();
+            drawn.setBold(header->highlightSections());
+            const QFontMetrics metrics(drawn);
+            for (int column = 0; column < header->count(); ++column) {
+                const QString text = table->model()->headerData(column, Qt::Horizontal).toString();
+                QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text) + 8,
+                         qPrintable(text));
+            }
+        }
+    }
+
+    void newChartOpensAtTheChartInView() {
+        Page p;
+        QVERIFY(p.Start(true));
+        QString ra;
+        QString dec;
+        QString scale;
+        QString width;
+        p.ui.QueueDialog([&](QDialog& dialog) {
+            auto& form = dynamic_cast<NewChartDialog&>(dialog);
+            ra = form.CentreRa->text();
+            dec = form.CentreDec->text();
+            scale = form.PixelsPerDegree->text();
+            width = form.ChartWidth->text();
+            return false;
+        });
+        QTest::mouseClick(p.page.NewChart, Qt::LeftButton);
+        QVERIFY(p.ui.Errors.isEmpty());
+        // The sample chart's middle, where its calibration puts 40°, +50°, at 430 pixels per
+        // tangent unit: 7,5 pixels per degree.
+        const double typedRa = ParseRightAscension(ra.toStdString(), "α");
+        const double typedDec = ParseDeclination(dec.toStdString(), "δ");
+        QVERIFY2(SkySeparation({typedRa, typedDec}, {40.0, 50.0}) < 0.1,
+                 qPrintable(ra + QLatin1Char(' ') + dec));
+        QCOMPARE(scale, QStringLiteral("7,5"));
+        QCOMPARE(width, QStringLiteral("641"));
+    }
+
+    void radiantMapScaleSaysItsValues() {
+        Page p;
+        QVERIFY(p.Start(true));
+        p.page.RadiantMapSwitch->setChecked(true);
+        const AnalysisResult& result = p.Result();
+        QVERIFY(!result.Map.Empty());
+        const QString peak = QString::fromStdString(DecimalText(result.Map.Peak, 1));
+        QVERIFY2(
+            p.page.MapScale->accessibleDescription().startsWith(QStringLiteral("От 0 до ") + peak),
+            qPrintable(p.page.MapScale->accessibleDescription()));
+        QVERIFY(!p.page.MapScale->toolTip().isEmpty());
+        // The scale beside the chart is wider than its bar: the values stand at its ends.
+        QVERIFY(p.page.MapScale->pixmap().width() > ScaleBarWidth + 20);
+        // The saved picture carries the scale in its bottom-right corner: viridis' two ends.
+        const QImage saved = RenderNight(p.page.Chart->Scene());
+        const auto has = [&saved](QColor colour) {
+            for (int y = saved.height() - 40; y < saved.height(); ++y) {
+                for (int x = saved.width() - 200; x < saved.width(); ++x) {
+                    const QColor c = saved.pixelColor(x, y);
+                    if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                            std::abs(c.blue() - colour.blue()) <
+                        12) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        const Rgb low = Viridis(0.0);
+        const Rgb high = Viridis(1.0);
+        QVERIFY(has(QColor(low.R, low.G, low.B)));
+        QVERIFY(has(QColor(high.R, high.G, high.B)));
     }
 
     void nothingLoadedOffersTheViewer() {

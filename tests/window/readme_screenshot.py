@@ -70,7 +70,7 @@ def analysis(session, sky):
                timeout=600)
     # The side's third tab, "Радианты": the radiants found, strongest first.
     before = settled(session)
-    session.xdotool('mousemove', *session.screen_point(956, 303), 'click', 1)
+    session.xdotool('mousemove', *session.screen_point(956, 328), 'click', 1)
     wait_until(lambda: session.client_shot().rgb != before.rgb, 'the radiants tab')
     return settled(session)
 
