@@ -663,12 +663,23 @@ void AnalysisPage::ShowRadiants() {
             result.Calibrated ? FromUtf8(SignedText(s.Sky.Dec, 1)) : QStringLiteral("—"),
             result.Calibrated ? FromUtf8(DecimalText(s.Error.Major, 1)) : QStringLiteral("—"),
             QString::number(s.Used),
-            FromUtf8(texts::Chance(s.P)),
+            FromUtf8(found.Test == RadiantTest::None ? texts::Chance(s.P)
+                     : found.Test == RadiantTest::Listed
+                         ? texts::ChanceByTest(s.P, texts::ListedTestWord)
+                         : texts::ChanceByTest(s.P, texts::SkyTestWord)),
         };
         const int row = RadiantTable->rowCount();
         RadiantTable->insertRow(row);
         for (int column = 0; column < cells.size(); ++column) {
             RadiantTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+        }
+        // The chance cell says which test the radiant stood out by, to the eye and aloud.
+        if (found.Test != RadiantTest::None) {
+            QTableWidgetItem* chance = RadiantTable->item(row, static_cast<int>(cells.size()) - 1);
+            const QString test = FromUtf8(found.Test == RadiantTest::Listed ? texts::ListedTestText
+                                                                            : texts::SkyTestText);
+            chance->setToolTip(test);
+            chance->setData(Qt::AccessibleTextRole, cells.back() + QStringLiteral(". ") + test);
         }
     }
     if (m_selectedRadiant >= RadiantTable->rowCount()) {
