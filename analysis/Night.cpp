@@ -115,8 +115,9 @@ struct ListedContext {
 
 // Tests each active listed shower that no radiant standing out names, where the table puts it,
 // on what the radiants standing out leave of each trail; adds those that stand out (and whose fit
-// stays within the shower's reach) after the radiants standing out, likeliest first, and makes
-// the first the night's radiant when none stood out before.
+// stays within the shower's reach, 10° or more from every radiant before) after the radiants
+// standing out, likeliest first, and makes the first the night's radiant when none stood out
+// before.
 void AddListedShowers(NightAnalysis& night, std::span<const ShowerMark> marks,
                       const ListedContext& context) {
     std::vector<double> free(context.Turned.size(), 1.0);
@@ -173,8 +174,21 @@ void AddListedShowers(NightAnalysis& night, std::span<const ShowerMark> marks,
     if (listed.empty()) {
         return;
     }
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const auto& a, const auto& b) { return a.Solution.P < b.Solution.P; });
+    // Likeliest first, then by support; two showers whose fits meet are one radiant, the first's.
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return a.Solution.P != b.Solution.P ? a.Solution.P < b.Solution.P
+                                            : a.Solution.Used > b.Solution.Used;
+    });
+    for (std::size_t k = 1; k < listed.size();) {
+        const bool again = std::any_of(listed.begin(), listed.begin() + k, [&](const auto& kept) {
+            return SkySeparation(kept.Solution.Sky, listed[k].Solution.Sky) < SameRadiantDistance;
+        });
+        if (again) {
+            listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
     // The peak that did not stand out goes last, unless it is one of the showers found now.
     std::optional<FoundRadiant> weak;
     if (!night.Radiants.empty() && !night.Radiants.back().Solution.Significant) {
