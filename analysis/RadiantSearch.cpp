@@ -237,6 +237,8 @@ constexpr std::array<double, 3> FarRings{15.0, 20.0, 25.0};
 constexpr int FarPoints = 24;
 constexpr std::size_t NearCount = 37;  // 1 + 6 + 12 + 18
 constexpr std::size_t PlacePoints = NearCount + FarRings.size() * FarPoints;
+// What is left of a trail below this share is too little to measure.
+constexpr double NegligibleWeight = 0.02;
 
 // Points `radius` degrees from the place, `count` of them evenly round it.
 void AddCircle(std::vector<Eigen::Vector3d>& points, const Eigen::Vector3d& place, double radius,
@@ -286,14 +288,20 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
     std::vector<ExpectedTest> tests(places.size());
     const std::vector<Prepared> prepared = PrepareAll(trails);
     std::vector<std::size_t> usable;
+    // The trails measured: a trail a radiant has taken almost whole adds next to nothing, the same
+    // on the night and on its random copies, and leaving it out keeps a slider step quick.
+    std::vector<std::size_t> measured;
     std::vector<double> factors;
     for (std::size_t i = 0; i < prepared.size(); ++i) {
         if (prepared[i].Usable) {
             usable.push_back(i);
-            factors.push_back(weights[i]);
+            if (weights[i] >= NegligibleWeight) {
+                measured.push_back(i);
+                factors.push_back(weights[i]);
+            }
         }
     }
-    if (usable.size() < 2 || places.empty()) {
+    if (usable.size() < 2 || measured.size() < 2 || places.empty()) {
         return tests;
     }
     std::vector<Eigen::Vector3d> points;
@@ -309,7 +317,7 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
     GainKernel kernel(ToArrays(points));
     const double endVariance = settings.EndError * settings.EndError * Degree * Degree;
     const std::vector<double> seen =
-        NearContrasts(kernel, prepared, usable, factors, endVariance, places.size());
+        NearContrasts(kernel, prepared, measured, factors, endVariance, places.size());
 
     // The same trails, each turned about its middle to a random direction, night after night.
     std::mt19937_64 random(settings.Seed);
@@ -317,11 +325,11 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
     std::vector<SkyTrail> turned(trails.begin(), trails.end());
     std::vector<std::vector<double>> nulls(places.size());
     for (int night = 0; night < settings.NullNights; ++night) {
-        for (const std::size_t i : usable) {
+        for (const std::size_t i : measured) {
             turned[i] = Turned(trails[i], turn(random));
         }
-        const std::vector<double> best =
-            NearContrasts(kernel, PrepareAll(turned), usable, factors, endVariance, places.size());
+        const std::vector<double> best = NearContrasts(kernel, PrepareAll(turned), measured,
+                                                       factors, endVariance, places.size());
         for (std::size_t place = 0; place < places.size(); ++place) {
             nulls[place].push_back(best[place]);
         }

@@ -45,11 +45,11 @@ struct ExpectedTest {
 };
 
 // Tests each place where it lies: the convergence is the best contrast (as FindRadiants measures
-// it, each trail counted with its weight in `weights`, by trail) within ExpectedReach of the
-// place against the ring 15-25° about it; it is set against the extreme-value law of the same
-// measure on settings.NullNights nights of the trails turned to random directions. The radiant of
-// a place that stands out is fitted from it on the same weights. Seeded; one answer a place, none
-// for fewer than two usable trails.
+// it, each trail counted with its weight in `weights`, by trail, one with less than a fiftieth
+// left not at all) within ExpectedReach of the place against the ring 15-25° about it; it is set
+// against the extreme-value law of the same measure on settings.NullNights nights of the trails
+// turned to random directions. The radiant of a place that stands out is fitted from it on the
+// same weights. Seeded; one answer a place, none for fewer than two trails measured.
 std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                                                std::span<const double> weights,
                                                std::span<const Eigen::Vector3d> places,
