@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/NightDays.h"
 #include "analysis/NumberText.h"
 #include "analysis/SolverTerms.h"
 
@@ -40,42 +41,32 @@ Eigen::Vector3d UnitVector(SkyPoint sky) {
     return {c[0], c[1], c[2]};
 }
 
-DriftDate DateOf(double modifiedJulian) {
-    DriftDate date;
-    double fraction = 0.0;
-    eraJd2cal(ERFA_DJM0, std::floor(modifiedJulian), &date.Year, &date.Month, &date.Day, &fraction);
-    return date;
-}
-
 }  // namespace
 
 std::optional<DriftDate> DriftReference(const RadiantDrift& drift,
                                         std::span<const MeteorRecord> records) {
-    std::optional<double> first;
-    std::optional<double> last;
-    for (const MeteorRecord& record : records) {
-        if (const std::optional<double> day = ModifiedJulian(record)) {
-            first = first ? std::min(*first, *day) : *day;
-            last = last ? std::max(*last, *day) : *day;
-        }
-    }
-    if (!first) {
+    const std::optional<RecordDays> days = DaysOfRecords(records);
+    if (!days) {
         return std::nullopt;
     }
-    const double middle = std::floor((*first + *last) / 2.0);
+    const DriftDate middle{days->MiddleYear, days->Middle.Month, days->Middle.Day};
     if (!drift.Reference) {
-        return DateOf(middle);
+        return middle;
     }
-    const int year = DateOf(middle).Year;
+    const std::optional<double> middleDay = ModifiedJulian(middle);
     std::optional<DriftDate> nearest;
     double best = 0.0;
-    for (const int candidate : {year - 1, year, year + 1}) {
-        const DriftDate date{candidate, drift.Reference->Month, drift.Reference->Day};
-        // 29 February stands only in leap years.
+    for (const int year : {middle.Year - 1, middle.Year, middle.Year + 1}) {
+        const DriftDate date{year, drift.Reference->Month, drift.Reference->Day};
+        // 29 February stands only in leap years; a middle that is no real date (29 February of a
+        // common year, typed so) leaves the reference in its own year.
         const std::optional<double> day = ModifiedJulian(date);
-        if (day && (!nearest || std::abs(*day - middle) < best)) {
+        const double away = !day        ? 0.0
+                            : middleDay ? std::abs(*day - *middleDay)
+                                        : std::abs(year - middle.Year);
+        if (day && (!nearest || away < best)) {
             nearest = date;
-            best = std::abs(*day - middle);
+            best = away;
         }
     }
     return nearest;
@@ -83,8 +74,18 @@ std::optional<DriftDate> DriftReference(const RadiantDrift& drift,
 
 double DaysBetween(const DriftDate& from, const DriftDate& to) {
     const std::optional<double> a = ModifiedJulian(from);
-    const std::optional<double> b = ModifiedJulian(to);
-    return a && b ? *b - *a : 0.0;
+    if (!a || !ModifiedJulian(to)) {
+        return 0.0;
+    }
+    std::optional<double> nearest;
+    // The year that puts the day and month nearest; 29 February stands only in leap years.
+    for (const int year : {to.Year - 1, to.Year, to.Year + 1}) {
+        const std::optional<double> b = ModifiedJulian(DriftDate{year, to.Month, to.Day});
+        if (b && (!nearest || std::abs(*b - *a) < std::abs(*nearest))) {
+            nearest = *b - *a;
+        }
+    }
+    return nearest.value_or(0.0);
 }
 
 Eigen::Matrix3d Carrying(const Eigen::Vector3d& from, const Eigen::Vector3d& to) {
@@ -135,16 +136,16 @@ DriftTurn TurnForDrift(std::span<const SkyTrail> trails, std::span<const MeteorR
     quick.EndError = endError;
     quick.NullNights = 0;
     quick.BootstrapNights = 0;
+    // Days from the trails' mean date to the reference, each counted the short way round the year.
     double sum = 0.0;
     int dated = 0;
     for (const MeteorRecord& record : records) {
-        if (const std::optional<double> day = ModifiedJulian(record)) {
-            sum += *day;
+        if (ModifiedJulian(record)) {
+            sum += DaysBetween(reference, {record.Year, record.Month, record.Day});
             ++dated;
         }
     }
-    const std::optional<double> referenceDay = ModifiedJulian(reference);
-    const double away = dated > 0 && referenceDay ? *referenceDay - sum / dated : 0.0;
+    const double away = dated > 0 ? -sum / dated : 0.0;
     DriftTurn turn{std::vector<SkyTrail>(trails.begin(), trails.end()), {}};
     for (int pass = 0; pass < AnchorPasses; ++pass) {
         const RadiantOutcome outcome = SolveRadiant(turn.Trails, quick);

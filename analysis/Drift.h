@@ -38,12 +38,14 @@ struct DriftDate {
 };
 
 // The reference date of a drift for the records: its own day and month in the year that puts it
-// nearest the middle of the records' dates, or that middle itself. Empty without a record of a
-// real calendar date.
+// nearest the middle of the records' days (DaysOfRecords, a run that may cross the new year), or
+// that middle itself. Empty without a record whose day and month name a day of the year.
 std::optional<DriftDate> DriftReference(const RadiantDrift& drift,
                                         std::span<const MeteorRecord> records);
 
-// Days from one date to another; 0 for a date that is not a real calendar date.
+// Days from one date to the other's day and month in whichever year around the other's lies
+// nearest: the dates of one season count the short way round the year, whichever years they were
+// typed with. 0 when either is not a real calendar date.
 double DaysBetween(const DriftDate& from, const DriftDate& to);
 
 // The rotation of the sky about the axis square to both that carries `from` onto `to`.

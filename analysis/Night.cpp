@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/NightDays.h"
 #include "analysis/NightGeometry.h"
 #include "analysis/RadiantSearch.h"
 #include "base/Texts.h"
@@ -29,6 +30,8 @@ constexpr double UnlistedMemberSpread = 1.0;  // degrees
 // A listed shower names a radiant found within this many times its one-sigma error, plus the
 // shower's own size: three standard deviations, as far as a radiant plotted by hand may stray.
 constexpr double NamingSigmas = 3.0;
+// A radiant this close to one that stands out already is that one found again.
+constexpr double SameRadiantDistance = 10.0;  // degrees
 
 // Degrees the radiant stands above the chart plane's horizon, 90° from its centre.
 double Height(const RadiantSolution& radiant, const Eigen::Vector3d& centre) {
@@ -53,11 +56,12 @@ std::string StrongestProblem(const RadiantSolution& radiant, std::size_t trails,
     return {};
 }
 
-// Names each radiant that stands out after the nearest active shower within reach, each shower
-// naming one radiant, the strongest first.
-void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const MeteorRecord> records,
-                  const ShowerTable& showers, const ChartCalibration& calibration,
-                  const ChartSize& size, const std::optional<DriftDate>& reference) {
+// The showers active on the records' days, each where it stands on the middle one (with a drift,
+// on the reference date).
+std::vector<ShowerMark> NightShowerMarks(std::span<const MeteorRecord> records,
+                                         const ShowerTable& showers,
+                                         const ChartCalibration& calibration, const ChartSize& size,
+                                         const std::optional<DriftDate>& reference) {
     std::vector<ShowerMark> marks = ActiveShowerMarks(records, showers, calibration, size);
     if (reference) {
         for (ShowerMark& mark : marks) {
@@ -65,6 +69,17 @@ void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const MeteorRec
                 RadiantOnDate(*mark.Source, reference->Year, reference->Month, reference->Day);
         }
     }
+    return marks;
+}
+
+// How far from a listed shower's radiant a radiant found may lie and still be the shower's.
+double NamingReach(const RadiantSolution& radiant, const Shower& shower) {
+    return NamingSigmas * radiant.Error.Major + ListedRadiantSpread + shower.Extent;
+}
+
+// Names each radiant that stands out after the nearest active shower within reach, each shower
+// naming one radiant, the strongest first.
+void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const ShowerMark> marks) {
     std::vector<const Shower*> taken;
     for (FoundRadiant& radiant : radiants) {
         if (!radiant.Solution.Significant) {
@@ -76,9 +91,8 @@ void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const MeteorRec
                 continue;
             }
             const double distance = SkySeparation(mark.Radiant, radiant.Solution.Sky);
-            const double reach = NamingSigmas * radiant.Solution.Error.Major + ListedRadiantSpread +
-                                 mark.Source->Extent;
-            if (distance <= reach && (radiant.Match == nullptr || distance < nearest)) {
+            if (distance <= NamingReach(radiant.Solution, *mark.Source) &&
+                (radiant.Match == nullptr || distance < nearest)) {
                 radiant.Match = mark.Source;
                 nearest = distance;
             }
@@ -86,6 +100,112 @@ void NameRadiants(std::vector<FoundRadiant>& radiants, std::span<const MeteorRec
         if (radiant.Match != nullptr) {
             taken.push_back(radiant.Match);
         }
+    }
+}
+
+// What a listed shower's own test needs of the night.
+struct ListedContext {
+    std::span<const SkyTrail> Turned;       // the trails the radiants are found from
+    std::span<const MeteorRecord> Records;  // the records analysed, as the trails
+    const ChartCalibration& Calibration;
+    const ChartSize& Size;
+    const RadiantSettings& Settings;
+    std::optional<double> SiteLatitude;
+};
+
+// Tests each active listed shower that no radiant standing out names, where the table puts it,
+// on what the radiants standing out leave of each trail; adds those that stand out (and whose fit
+// stays within the shower's reach, 10° or more from every radiant before) after the radiants
+// standing out, likeliest first, and makes the first the night's radiant when none stood out
+// before.
+void AddListedShowers(NightAnalysis& night, std::span<const ShowerMark> marks,
+                      const ListedContext& context) {
+    std::vector<double> free(context.Turned.size(), 1.0);
+    std::vector<const Shower*> named;
+    for (const FoundRadiant& radiant : night.Radiants) {
+        if (!radiant.Solution.Significant) {
+            continue;
+        }
+        for (std::size_t i = 0; i < free.size() && i < radiant.Solution.Weights.size(); ++i) {
+            free[i] = std::max(free[i] - radiant.Solution.Weights[i], 0.0);
+        }
+        named.push_back(radiant.Match);
+    }
+    const Eigen::Vector3d centre = UnitVector(context.Calibration.Centre);
+    const std::optional<RecordDays> days = DaysOfRecords(context.Records);
+    std::vector<const ShowerMark*> tried;
+    std::vector<Eigen::Vector3d> places;
+    for (const ShowerMark& mark : marks) {
+        const Eigen::Vector3d place = UnitVector(mark.Radiant);
+        const bool risen =
+            !context.SiteLatitude || !days ||
+            RadiantRisesAtNight(mark.Radiant, *context.SiteLatitude, days->MiddleYear,
+                                days->Middle.Month, days->Middle.Day);
+        if (mark.Source->Extent > 0.0 ||
+            std::find(named.begin(), named.end(), mark.Source) != named.end() || !risen ||
+            std::asin(std::clamp(place.dot(centre), -1.0, 1.0)) / ERFA_DD2R <= HorizonMargin) {
+            continue;
+        }
+        tried.push_back(&mark);
+        places.push_back(place);
+    }
+    const std::vector<ExpectedTest> tests =
+        TestExpectedRadiants(context.Turned, free, places, context.Settings);
+    std::vector<FoundRadiant> listed;
+    for (std::size_t k = 0; k < tests.size(); ++k) {
+        if (!tests[k].Radiant) {
+            continue;
+        }
+        const RadiantSolution& solution = *tests[k].Radiant;
+        const bool taken = std::any_of(
+            night.Radiants.begin(), night.Radiants.end(), [&](const FoundRadiant& radiant) {
+                return radiant.Solution.Significant &&
+                       SkySeparation(radiant.Solution.Sky, solution.Sky) < SameRadiantDistance;
+            });
+        const std::optional<ChartPoint> pixel =
+            SkyToPixel(context.Calibration, context.Size, solution.Sky);
+        if (taken || !pixel || Height(solution, centre) <= HorizonMargin ||
+            SkySeparation(tried[k]->Radiant, solution.Sky) >
+                NamingReach(solution, *tried[k]->Source)) {
+            continue;
+        }
+        listed.push_back({solution, *pixel, tried[k]->Source, RadiantTest::Listed});
+    }
+    if (listed.empty()) {
+        return;
+    }
+    // Likeliest first, then by support; two showers whose fits meet are one radiant, the first's.
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return a.Solution.P != b.Solution.P ? a.Solution.P < b.Solution.P
+                                            : a.Solution.Used > b.Solution.Used;
+    });
+    for (std::size_t k = 1; k < listed.size();) {
+        const bool again = std::any_of(listed.begin(), listed.begin() + k, [&](const auto& kept) {
+            return SkySeparation(kept.Solution.Sky, listed[k].Solution.Sky) < SameRadiantDistance;
+        });
+        if (again) {
+            listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
+    // The peak that did not stand out goes last, unless it is one of the showers found now.
+    std::optional<FoundRadiant> weak;
+    if (!night.Radiants.empty() && !night.Radiants.back().Solution.Significant) {
+        weak = std::move(night.Radiants.back());
+        night.Radiants.pop_back();
+    }
+    const bool first = night.Radiants.empty();
+    night.Radiants.insert(night.Radiants.end(), listed.begin(), listed.end());
+    if (weak && std::none_of(listed.begin(), listed.end(), [&](const FoundRadiant& radiant) {
+            return SkySeparation(radiant.Solution.Sky, weak->Solution.Sky) < SameRadiantDistance;
+        })) {
+        night.Radiants.push_back(std::move(*weak));
+    }
+    if (first) {
+        night.Radiant = night.Radiants.front().Solution;
+        night.RadiantPixel = night.Radiants.front().Pixel;
+        night.Problem.clear();
     }
 }
 
@@ -192,9 +312,14 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
             night.Radiant = solution;
             night.RadiantPixel = pixel;
         }
-        night.Radiants.push_back({std::move(solution), pixel, nullptr});
+        const RadiantTest test = solution.Significant ? RadiantTest::WholeSky : RadiantTest::None;
+        night.Radiants.push_back({std::move(solution), pixel, nullptr, test});
     }
-    NameRadiants(night.Radiants, analysed, showers, calibration, size, night.Reference);
+    const std::vector<ShowerMark> marks =
+        NightShowerMarks(analysed, showers, calibration, size, night.Reference);
+    NameRadiants(night.Radiants, marks);
+    AddListedShowers(night, marks,
+                     {turned, analysed, calibration, size, radiantSettings, settings.SiteLatitude});
 
     ShowerAssociator associator(showers, {settings.Rule, settings.EndError, settings.SiteLatitude});
     associator.SetUnlistedRadiants(UnlistedRadiants(night.Radiants, trails.size()));

@@ -49,6 +49,13 @@ struct MeteorVerdict {
     SkyTrail Trail;     // the trail on the sky through the calibration
 };
 
+// The test a radiant stood out by.
+enum class RadiantTest {
+    None,      // it does not stand out
+    WholeSky,  // against the best convergence anywhere on the sky of random-direction nights
+    Listed,    // where the shower table expects a shower, against random-direction nights there
+};
+
 // One of the radiants of a night, named when it is a listed shower's.
 struct FoundRadiant {
     RadiantSolution Solution;
@@ -57,20 +64,24 @@ struct FoundRadiant {
     // reference date) lies within three times the radiant's one-sigma error plus the shower's own
     // size (ListedRadiantSpread and its extent), the nearest; null for a radiant not on the list.
     const Shower* Match = nullptr;
+    RadiantTest Test = RadiantTest::None;
 };
 
 // The radiant of a night's trails, or why there is none, and the shower of each meteor.
 struct NightAnalysis {
-    // The strongest radiant, whether it stands out (Significant) or not; the only one the window
-    // draws so far.
+    // The strongest radiant, whether it stands out (Significant) or not, or where none stands out
+    // over the whole sky, the likeliest listed shower that stands out where the table puts it;
+    // the only one the window draws so far.
     std::optional<RadiantSolution> Radiant;
     std::string Problem;                 // why there is no radiant (Russian); empty with one
     ChartPoint RadiantPixel;             // meaningful with a radiant
     int ZeroLength = 0;                  // selected trails left out because their ends coincide
     std::vector<MeteorVerdict> Meteors;  // the selected trails of non-zero length, in file order
-    // Every radiant that stands out, strongest first, then the strongest peak that does not when
-    // one remains (FindRadiants); only those above the chart's horizon. With a Radiant, the first
-    // is it.
+    // Every radiant that stands out over the whole sky, strongest first (FindRadiants), then
+    // every active listed shower that stands out where the table puts it and no radiant before
+    // names (TestExpectedRadiants, paid for the showers tried), likeliest first, then the
+    // strongest peak that does not stand out when one remains and is not one of those; only
+    // those above the chart's horizon. With a Radiant, the first is it.
     std::vector<FoundRadiant> Radiants;
     RadiantMap Map;  // with AnalysisSettings::Map, else empty
     // With a drift, the date the radiants and the map stand on.
@@ -82,12 +93,14 @@ SkyTrail TrailOnSky(const MeteorRecord& record, const ChartCalibration& calibrat
                     const ChartSize& size);
 
 // Finds the radiants of the records inside the window (all of them without one), names them after
-// the listed showers, and associates each record with the showers and the unlisted radiants by
-// the same rule: an unlisted radiant weighs SporadicRate times its members over the sporadic
-// meteors left. No radiant, with the reason, when fewer than two usable trails remain,
-// when they lie on one line, when they are parallel on the chart (the radiant 90° from its
-// centre), or when they converge ahead of their ends instead of behind their starts; the meteors
-// are given their showers all the same.
+// the listed showers, tests each active listed shower that none names where the table puts it
+// (a shower with an area of its own, the antihelion source, is left to the whole-sky test; with a
+// site, one whose radiant stays down on the middle day is not tried), and associates each record
+// with the showers and the unlisted radiants by the same rule: an unlisted radiant weighs
+// SporadicRate times its members over the sporadic meteors left. No radiant, with the reason, when
+// fewer than two usable trails remain, when they lie on one line, when they are parallel on the
+// chart (the radiant 90° from its centre), or when they converge ahead of their ends instead of
+// behind their starts; the meteors are given their showers all the same.
 NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                            const ChartCalibration& calibration, const ChartSize& size,
                            const std::optional<DayWindow>& window, const ShowerTable& showers,

@@ -8,15 +8,13 @@
 #include <array>
 #include <cmath>
 
+#include "analysis/NightDays.h"
+
 namespace trailvane {
 
 namespace {
 
 constexpr double Degree = ERFA_DD2R;
-
-int DayKey(const MeteorRecord& record) {
-    return record.Month * 100 + record.Day;
-}
 
 }  // namespace
 
@@ -74,41 +72,24 @@ std::vector<ShowerMark> ActiveShowerMarks(std::span<const MeteorRecord> records,
                                           const ShowerTable& showers,
                                           const ChartCalibration& calibration,
                                           const ChartSize& size) {
-    const MeteorRecord* earliest = nullptr;
-    const MeteorRecord* latest = nullptr;
-    for (const MeteorRecord& record : records) {
-        if (!IsDayOfYear({record.Day, record.Month})) {
-            continue;
-        }
-        if (earliest == nullptr || DayKey(record) < DayKey(*earliest)) {
-            earliest = &record;
-        }
-        if (latest == nullptr || DayKey(record) > DayKey(*latest)) {
-            latest = &record;
-        }
-    }
-    if (earliest == nullptr) {
+    const std::optional<RecordDays> days = DaysOfRecords(records);
+    if (!days) {
         return {};
     }
-    std::vector<CalendarDate> days{{earliest->Day, earliest->Month}};
-    // The latest day comes no earlier in the year than the earliest, so the walk ends there.
-    while (days.back() != CalendarDate{latest->Day, latest->Month}) {
-        days.push_back(NextDay(days.back()).value());
-    }
-    const CalendarDate middle = days[days.size() / 2];
     const SkyPoint chartCentre =
         PixelToSky(calibration, size, {(size.Width - 1) / 2.0, (size.Height - 1) / 2.0});
 
     std::vector<ShowerMark> marks;
     for (const Shower& shower : showers) {
-        const bool active = std::any_of(days.begin(), days.end(),
+        const bool active = std::any_of(days->Days.begin(), days->Days.end(),
                                         [&](CalendarDate day) { return IsActive(shower, day); });
         if (!active) {
             continue;
         }
         ShowerMark mark;
         mark.Source = &shower;
-        mark.Radiant = RadiantOnDate(shower, earliest->Year, middle.Month, middle.Day);
+        mark.Radiant =
+            RadiantOnDate(shower, days->MiddleYear, days->Middle.Month, days->Middle.Day);
         mark.Pixel = SkyToPixel(calibration, size, mark.Radiant);
         mark.Diameter = EffectiveRadiantDiameter(SkySeparation(mark.Radiant, chartCentre));
         marks.push_back(mark);

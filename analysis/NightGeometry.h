@@ -32,14 +32,13 @@ std::vector<ChartPoint> SkyEllipseOutline(const ChartCalibration& calibration,
 // A shower active during the night, where its radiant is and how large it counts.
 struct ShowerMark {
     const Shower* Source = nullptr;   // an entry of the table it was found in
-    SkyPoint Radiant;                 // moved by the daily drift to the middle of the dates
+    SkyPoint Radiant;                 // on the middle of the records' days
     std::optional<ChartPoint> Pixel;  // empty when the radiant lies 90° or more from the centre
     double Diameter = 0.0;  // effective diameter, degrees, for a meteor at the chart's centre
 };
 
-// The showers active on at least one day from the earliest to the latest date of the records
-// (compared by month, then day, without crossing the new year), in table order, each with its
-// radiant on the middle day of those dates.
+// The showers active on at least one of the records' days (DaysOfRecords: a run of days that may
+// cross the new year), in table order, each with its radiant on the middle one of those days.
 std::vector<ShowerMark> ActiveShowerMarks(std::span<const MeteorRecord> records,
                                           const ShowerTable& showers,
                                           const ChartCalibration& calibration,

@@ -3,6 +3,7 @@
 
 #include <Eigen/Eigenvalues>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -43,6 +44,37 @@ ScaledFit FitScaled(std::span<const Prepared> prepared, std::span<const std::siz
                          MaxFitIterations);
     }
     return {std::move(fit), scale};
+}
+
+// The radiant a fit gives, without its error and significance.
+RadiantSolution SolutionOf(const MixtureFit& fit, std::size_t usable) {
+    RadiantSolution solution;
+    solution.Direction = fit.Point;
+    solution.Sky = SkyOf(fit.Point);
+    solution.Weights = fit.Membership;
+    solution.Fraction = fit.Share * fit.Weight / static_cast<double>(usable);
+    solution.Used = static_cast<int>(std::count_if(fit.Membership.begin(), fit.Membership.end(),
+                                                   [](double w) { return w >= 0.5; }));
+    return solution;
+}
+
+// The error of a fit: the spread of the radiants of nights made by drawing the trails again at
+// random.
+ErrorEllipse ResampledError(std::span<const Prepared> prepared, std::span<const std::size_t> usable,
+                            std::span<const double> weights, const ScaledFit& scaled,
+                            double endVariance, int nights, std::mt19937_64& random) {
+    std::vector<Eigen::Vector3d> resampled;
+    std::uniform_int_distribution<std::size_t> draw(0, usable.size() - 1);
+    std::vector<std::size_t> pick(usable.size());
+    for (int night = 0; night < nights; ++night) {
+        for (std::size_t& index : pick) {
+            index = usable[draw(random)];
+        }
+        resampled.push_back(FitMixture(prepared, pick, weights, scaled.Fit.Point, scaled.Fit.Share,
+                                       endVariance, scaled.Scale, 30)
+                                .Point);
+    }
+    return Spread(resampled, scaled.Fit.Point);
 }
 
 // The grid point of highest contrast that is a peak among its neighbours and not excluded; the
@@ -154,28 +186,10 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
             continue;
         }
 
-        RadiantSolution solution;
-        solution.Direction = fit.Point;
-        solution.Sky = SkyOf(fit.Point);
-        solution.Weights = fit.Membership;
-        solution.Fraction = fit.Share * fit.Weight / static_cast<double>(usable.size());
-        solution.Used = static_cast<int>(std::count_if(fit.Membership.begin(), fit.Membership.end(),
-                                                       [](double w) { return w >= 0.5; }));
+        RadiantSolution solution = SolutionOf(fit, usable.size());
 
-        // The error: the spread of the radiants of nights made by drawing the trails again at
-        // random.
-        std::vector<Eigen::Vector3d> resampled;
-        std::uniform_int_distribution<std::size_t> draw(0, usable.size() - 1);
-        std::vector<std::size_t> pick(usable.size());
-        for (int night = 0; night < settings.BootstrapNights; ++night) {
-            for (std::size_t& index : pick) {
-                index = usable[draw(random)];
-            }
-            resampled.push_back(FitMixture(prepared, pick, weights, fit.Point, fit.Share,
-                                           endVariance, scaled.Scale, 30)
-                                    .Point);
-        }
-        solution.Error = Spread(resampled, fit.Point);
+        solution.Error = ResampledError(prepared, usable, weights, scaled, endVariance,
+                                        settings.BootstrapNights, random);
 
         // The significance: how often the same trails, each turned to a random direction about
         // its middle, converge at least as well anywhere on the grid. The best convergence of a
@@ -212,6 +226,131 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
         nullDrawn = false;
     }
     return search;
+}
+
+namespace {
+
+// The points an expected place is measured at: the place and rings about it out to
+// ExpectedReach, then its ring of 15-25° for the contrast.
+constexpr std::array<std::pair<double, int>, 3> NearRings{{{1.5, 6}, {3.0, 12}, {4.5, 18}}};
+constexpr std::array<double, 3> FarRings{15.0, 20.0, 25.0};
+constexpr int FarPoints = 24;
+constexpr std::size_t NearCount = 37;  // 1 + 6 + 12 + 18
+constexpr std::size_t PlacePoints = NearCount + FarRings.size() * FarPoints;
+// What is left of a trail below this share is too little to measure.
+constexpr double NegligibleWeight = 0.02;
+
+// Points `radius` degrees from the place, `count` of them evenly round it.
+void AddCircle(std::vector<Eigen::Vector3d>& points, const Eigen::Vector3d& place, double radius,
+               int count) {
+    Eigen::Vector3d east = Eigen::Vector3d::UnitZ().cross(place);
+    if (east.norm() < 1e-12) {
+        east = Eigen::Vector3d::UnitY();
+    }
+    east.normalize();
+    const Eigen::Vector3d north = place.cross(east);
+    for (int k = 0; k < count; ++k) {
+        const double angle = 2.0 * std::numbers::pi * k / count;
+        const Eigen::Vector3d across = std::cos(angle) * north + std::sin(angle) * east;
+        points.push_back(std::cos(radius * Degree) * place + std::sin(radius * Degree) * across);
+    }
+}
+
+// Each place's best contrast near it, the trails weighed by `factors` (by usable trail).
+std::vector<double> NearContrasts(GainKernel& kernel, std::span<const Prepared> prepared,
+                                  std::span<const std::size_t> usable,
+                                  std::span<const double> factors, double endVariance,
+                                  std::size_t places) {
+    Eigen::ArrayXd sums = Eigen::ArrayXd::Zero(kernel.Points().Size());
+    for (std::size_t n = 0; n < usable.size(); ++n) {
+        if (factors[n] > 0.0) {
+            sums +=
+                factors[n] * kernel.Gains(prepared[usable[n]], endVariance, -1.0).cast<double>();
+        }
+    }
+    std::vector<double> best(places);
+    for (std::size_t place = 0; place < places; ++place) {
+        const auto at = static_cast<Eigen::Index>(place * PlacePoints);
+        const double ring = sums.segment(at + static_cast<Eigen::Index>(NearCount),
+                                         static_cast<Eigen::Index>(PlacePoints - NearCount))
+                                .mean();
+        best[place] = sums.segment(at, static_cast<Eigen::Index>(NearCount)).maxCoeff() - ring;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
+                                               std::span<const double> weights,
+                                               std::span<const Eigen::Vector3d> places,
+                                               const RadiantSettings& settings) {
+    std::vector<ExpectedTest> tests(places.size());
+    const std::vector<Prepared> prepared = PrepareAll(trails);
+    std::vector<std::size_t> usable;
+    // The trails measured: a trail a radiant has taken almost whole adds next to nothing, the same
+    // on the night and on its random copies, and leaving it out keeps a slider step quick.
+    std::vector<std::size_t> measured;
+    std::vector<double> factors;
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        if (prepared[i].Usable) {
+            usable.push_back(i);
+            if (weights[i] >= NegligibleWeight) {
+                measured.push_back(i);
+                factors.push_back(weights[i]);
+            }
+        }
+    }
+    if (usable.size() < 2 || measured.size() < 2 || places.empty()) {
+        return tests;
+    }
+    std::vector<Eigen::Vector3d> points;
+    for (const Eigen::Vector3d& place : places) {
+        points.push_back(place);
+        for (const auto& [radius, count] : NearRings) {
+            AddCircle(points, place, radius, count);
+        }
+        for (const double radius : FarRings) {
+            AddCircle(points, place, radius, FarPoints);
+        }
+    }
+    GainKernel kernel(ToArrays(points));
+    const double endVariance = settings.EndError * settings.EndError * Degree * Degree;
+    const std::vector<double> seen =
+        NearContrasts(kernel, prepared, measured, factors, endVariance, places.size());
+
+    // The same trails, each turned about its middle to a random direction, night after night.
+    std::mt19937_64 random(settings.Seed);
+    std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
+    std::vector<SkyTrail> turned(trails.begin(), trails.end());
+    std::vector<std::vector<double>> nulls(places.size());
+    for (int night = 0; night < settings.NullNights; ++night) {
+        for (const std::size_t i : measured) {
+            turned[i] = Turned(trails[i], turn(random));
+        }
+        const std::vector<double> best = NearContrasts(kernel, PrepareAll(turned), measured,
+                                                       factors, endVariance, places.size());
+        for (std::size_t place = 0; place < places.size(); ++place) {
+            nulls[place].push_back(best[place]);
+        }
+    }
+
+    const std::vector<double> all(weights.begin(), weights.end());
+    for (std::size_t place = 0; place < places.size(); ++place) {
+        const double p = GumbelTail(nulls[place], seen[place]);
+        tests[place].P = -std::expm1(static_cast<double>(places.size()) * std::log1p(-p));
+        if (tests[place].P > SignificanceLevel) {
+            continue;
+        }
+        const ScaledFit scaled = FitScaled(prepared, usable, all, places[place], endVariance);
+        RadiantSolution solution = SolutionOf(scaled.Fit, usable.size());
+        solution.Error = ResampledError(prepared, usable, all, scaled, endVariance,
+                                        settings.BootstrapNights, random);
+        solution.P = tests[place].P;
+        solution.Significant = true;
+        tests[place].Radiant = std::move(solution);
+    }
+    return tests;
 }
 
 }  // namespace trailvane

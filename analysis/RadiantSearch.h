@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,5 +30,29 @@ struct RadiantSearch {
 // give the same answer. No radiant, with the reason, for fewer than two trails of non-zero length
 // or trails that all lie on one great circle.
 RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings = {});
+
+// How far about the place a radiant is expected at its convergence is looked for: the listed
+// showers' own spread and a hand plot's error of a few degrees.
+inline constexpr double ExpectedReach = 4.5;  // degrees
+
+// A radiant expected at a known place (a listed shower active on the night), tested there alone.
+struct ExpectedTest {
+    // The chance that the same trails turned to random directions converge near the place as
+    // well as these do, paid for the number of places tried (Šidák: 1 - (1 - p)^places).
+    double P = 1.0;
+    // The mixture fitted from the place, with its error, when P is at most SignificanceLevel.
+    std::optional<RadiantSolution> Radiant;
+};
+
+// Tests each place where it lies: the convergence is the best contrast (as FindRadiants measures
+// it, each trail counted with its weight in `weights`, by trail, one with less than a fiftieth
+// left not at all) within ExpectedReach of the place against the ring 15-25° about it; it is set
+// against the extreme-value law of the same measure on settings.NullNights nights of the trails
+// turned to random directions. The radiant of a place that stands out is fitted from it on the
+// same weights. Seeded; one answer a place, none for fewer than two trails measured.
+std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
+                                               std::span<const double> weights,
+                                               std::span<const Eigen::Vector3d> places,
+                                               const RadiantSettings& settings = {});
 
 }  // namespace trailvane

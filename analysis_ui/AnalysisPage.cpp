@@ -819,7 +819,11 @@ void AnalysisPage::ShowRadiants() {
             result.Calibrated ? FromUtf8(SignedText(s.Sky.Dec, 1)) : QStringLiteral("—"),
             result.Calibrated ? FromUtf8(DecimalText(s.Error.Major, 1)) : QStringLiteral("—"),
             QString::number(s.Used),
-            FromUtf8(texts::RadiantChanceCell(texts::Chance(s.P), s.Significant)),
+            FromUtf8(texts::RadiantChanceCell(found.Test == RadiantTest::None ? texts::Chance(s.P)
+                                              : found.Test == RadiantTest::Listed
+                                                  ? texts::ChanceByTest(s.P, texts::ListedTestWord)
+                                                  : texts::ChanceByTest(s.P, texts::SkyTestWord),
+                                              s.Significant)),
         };
         // The whole row said at once, as the command line lists it, for a screen reader.
         const std::string shower = found.Match != nullptr
@@ -846,6 +850,14 @@ void AnalysisPage::ShowRadiants() {
                     RadiantTable->palette().color(QPalette::Disabled, QPalette::Text));
             }
             RadiantTable->setItem(row, column, item);
+        }
+        // The chance cell says which test the radiant stood out by, to the eye and aloud.
+        if (found.Test != RadiantTest::None) {
+            QTableWidgetItem* chance = RadiantTable->item(row, static_cast<int>(cells.size()) - 1);
+            const QString test = FromUtf8(found.Test == RadiantTest::Listed ? texts::ListedTestText
+                                                                            : texts::SkyTestText);
+            chance->setToolTip(spoken + QStringLiteral("\n") + test);
+            chance->setData(Qt::AccessibleTextRole, spoken + QStringLiteral(". ") + test);
         }
     }
     RadiantTable->resizeRowsToContents();

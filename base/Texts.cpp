@@ -263,6 +263,10 @@ std::string NotDistinctWhy(double p) {
            Chance(p) + ").";
 }
 
+std::string ChanceByTest(double p, std::string_view test) {
+    return Chance(p) + ", " + std::string(test);
+}
+
 std::string Significance(double p) {
     return "Вероятность такого схождения при случайных направлениях " + Chance(p) + ".";
 }

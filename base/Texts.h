@@ -131,6 +131,19 @@ std::string NotDistinctWhy(double p);
 // The chance that random directions converge as well.
 std::string Significance(double p);
 
+// Which test a radiant stood out by: over the whole sky, or where the shower table puts a listed
+// shower. Short words for the page's radiants table and the report's radiant lines; the longer
+// sentences for the table cell's accessible text.
+inline constexpr std::string_view SkyTestWord = "по всему небу";
+inline constexpr std::string_view ListedTestWord = "на месте потока";
+inline constexpr std::string_view SkyTestText =
+    "Радиант выделяется среди лучших схождений по всему небу у случайных направлений";
+inline constexpr std::string_view ListedTestText =
+    "Радиант выделяется на месте, где его ждёт список потоков, с поправкой на число проверенных "
+    "потоков";
+// A chance with the test it passed: "p < 0,001, на месте потока".
+std::string ChanceByTest(double p, std::string_view test);
+
 // --- Analysis page ------------------------------------------------------------------------------
 
 // The meteors of no shower, in the legend and in the chart's description.

@@ -61,6 +61,32 @@ std::string RadiantText(const NightAnalysis& night) {
            "\n";
 }
 
+// A radiant's chance, with the test it stood out by when it did.
+std::string TestChance(const FoundRadiant& found) {
+    switch (found.Test) {
+        case RadiantTest::WholeSky:
+            return texts::ChanceByTest(found.Solution.P, texts::SkyTestWord);
+        case RadiantTest::Listed:
+            return texts::ChanceByTest(found.Solution.P, texts::ListedTestWord);
+        case RadiantTest::None:
+            break;
+    }
+    return texts::Chance(found.Solution.P);
+}
+
+// The test a radiant stood out by, as the JSON report names it: "sky", "listed" or null.
+std::string JsonTest(RadiantTest test) {
+    switch (test) {
+        case RadiantTest::WholeSky:
+            return "\"sky\"";
+        case RadiantTest::Listed:
+            return "\"listed\"";
+        case RadiantTest::None:
+            break;
+    }
+    return "null";
+}
+
 // The night's radiants, strongest first, each with its name; empty without any.
 std::string RadiantsText(const NightAnalysis& night) {
     if (night.Radiants.empty()) {
@@ -77,7 +103,7 @@ std::string RadiantsText(const NightAnalysis& night) {
         out += texts::ReportRadiantLine(
             static_cast<int>(k) + 1, name, DecimalText(radiant.Sky.Ra, 2),
             SignedText(radiant.Sky.Dec, 2), DecimalText(radiant.Error.Major, 2), radiant.Used,
-            texts::Chance(radiant.P), radiant.Significant);
+            TestChance(found), radiant.Significant);
     }
     return out;
 }
@@ -134,7 +160,8 @@ std::string Json(const NightAnalysis& night, std::span<const MeteorRow> rows) {
         const FoundRadiant& found = night.Radiants[k];
         out += k == 0 ? "\n" : ",\n";
         out += "    {" + JsonRadiantFields(found.Solution, found.Pixel) + ", \"shower\": " +
-               (found.Match ? "\"" + found.Match->Code + "\"" : std::string("null")) + "}";
+               (found.Match ? "\"" + found.Match->Code + "\"" : std::string("null")) +
+               ", \"test\": " + JsonTest(found.Test) + "}";
     }
     out += night.Radiants.empty() ? "],\n" : "\n  ],\n";
     out += "  \"reference\": ";

@@ -144,6 +144,12 @@ with tempfile.TemporaryDirectory() as folder:
             failures.append(f"json: radiants {radiants}")
         if any(m["radiant"] != 1 for m in per):
             failures.append("json: a Perseid not given the first radiant")
+        # Each radiant says the test it stood out by: the whole sky's for the Perseids here, a
+        # listed shower's own for one named only by it, none for one that does not stand out.
+        if first.get("test") != "sky" or any(
+                r["test"] not in (("sky", "listed") if r["significant"] else (None,)) or
+                (r["test"] == "listed" and r["shower"] is None) for r in radiants):
+            failures.append(f"json: tests of the radiants {radiants}")
         if {(m["day"], m["month"], m["year"]) for m in report["meteors"]} - \
                 {(11, 8, 2025), (12, 8, 2025), (13, 8, 2025)}:
             failures.append("json: a meteor outside 11-13 August")
