@@ -12,6 +12,7 @@
 
 #include "analysis/NumberText.h"
 #include "analysis/StarRefinement.h"
+#include "base/CommandLine.h"
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Texts.h"
@@ -100,17 +101,18 @@ int Run(const std::vector<std::string>& arguments) {
 }
 
 // Qt's own notes (a missing runtime folder, font fallbacks) are in English and say nothing the user
-// can act on; only its critical and fatal messages reach the error output.
+// can act on; only its critical and fatal messages reach the error output, in UTF-8 as all else.
 void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const Utf8Output output;
+    const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
     // The program draws without a window: Qt's offscreen platform needs no display, and gives
     // the labels and the printed legend their fonts.
     qputenv("QT_QPA_PLATFORM", "offscreen");

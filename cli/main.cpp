@@ -9,6 +9,7 @@
 
 #include "analysis/BmpSize.h"
 #include "analysis/Night.h"
+#include "base/CommandLine.h"
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Texts.h"
@@ -82,6 +83,6 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    return Run(arguments);
+    const trailvane::Utf8Output output;
+    return Run(trailvane::CommandLineArguments(argc, argv));
 }
