@@ -365,9 +365,10 @@ void CheckFarTrails(Window& w) {
     hoverAt(
         {w.Form.Left() + TForm1::ChartOrigin.X + 100, w.Form.Top() + TForm1::ChartOrigin.Y + 100});
     EXPECT_EQ(w.Form.Label5->Caption(), QStringLiteral("12.8.2003"));
-    for (const QPoint far : {QPoint(2000000000, -2000000000), QPoint(-2000000000, 2000000000),
-                             QPoint(2000000000, 2000000000), QPoint(-2000000000, -2000000000)}) {
-        hoverAt(far);
+    for (const QPoint distant :
+         {QPoint(2000000000, -2000000000), QPoint(-2000000000, 2000000000),
+          QPoint(2000000000, 2000000000), QPoint(-2000000000, -2000000000)}) {
+        hoverAt(distant);
     }
 
     // Narrowing the range and widening it again redraws the trails from the reloaded chart.
