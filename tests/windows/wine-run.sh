@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build's emulator (CMAKE_CROSSCOMPILING_EMULATOR): runs one Windows program under the
+# Wine that tests/windows/run-under-wine.sh has started, with its prefix, display and DLL path.
+set -euo pipefail
+if [[ -z ${TRAILVANE_WINE_READY:-} ]]; then
+    echo "wine-run.sh: run the Windows tests through tests/windows/run-under-wine.sh" >&2
+    exit 2
+fi
+exec wine "$@"
