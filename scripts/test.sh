@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, then builds and runs every test: the normal build, and the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the README's first command in a clean
-# clone. Warnings stop these builds (TRAILVANE_WERROR), never a user's.
+# clone, then the Windows build under Wine. Warnings stop these builds (TRAILVANE_WERROR), never a
+# user's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,3 +29,8 @@ timeout --kill-after=60 5400 /usr/bin/python3 -B tests/readme/readme_commands_te
 
 # Each fuzz target for a short, bounded time on the seed corpus.
 scripts/fuzz.sh 25
+
+# The Windows files, cross-built here (the cross Qt is built once, into a cache outside the clone),
+# and the Windows build's tests and its installer under Wine.
+scripts/windows.sh
+tests/windows/run-under-wine.sh build-windows
