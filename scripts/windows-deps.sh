@@ -114,9 +114,10 @@ source_version() {
 }
 
 # Fetches and unpacks Debian's source package $1 (version $2) into $cache/src/$1-$2 (patches
-# applied), unless an earlier run completed that already. Prints the unpacked folder.
+# applied), unless an earlier run completed that already; $3 is a file the source must hold.
+# Prints the unpacked folder.
 unpack_source() {
-    local package=$1 version=$2
+    local package=$1 version=$2 expected=$3
     local dir=$cache/src/$package-$version
     if [[ -f $dir/.complete ]]; then
         echo "$dir/tree"
@@ -132,8 +133,8 @@ unpack_source() {
     dsc=$(ls "$dir"/*.dsc 2>/dev/null | head -n 1)
     [[ -n $dsc ]] || fail "apt-get source $package gave no .dsc file in $dir"
     (cd "$dir" && dpkg-source --no-check -x "$dsc" tree >&2) ||
-        fail "the source of $package $version does not unpack ($dsc): remove $dir and run again"
-    [[ -f $dir/tree/CMakeLists.txt ]] || fail "the unpacked $package source lacks CMakeLists.txt ($dir/tree)"
+        fail "the source of $package $version does not unpack ($dsc, see above); the next run fetches it afresh"
+    [[ -f $dir/tree/$expected ]] || fail "the unpacked $package source lacks $expected ($dir/tree); the next run fetches it afresh"
     rm -f "$dir"/*.tar.* "$dir"/*.dsc
     touch "$dir/.complete"
     echo "$dir/tree"
@@ -155,45 +156,15 @@ check_prefix() {
 # The toolchain file counts by its settings alone, so a comment leaves the cache valid.
 options_hash() { { printf "%s\n" "$@"; grep -v "^ *#" "$toolchain"; } | sha256sum | cut -c1-12; }
 
-ensure_deb_src
-
-# Qt: only the modules and features the program uses (QtConcurrent runs the analysis, Qt Test the
-# window tests; QPdfWriter is part of QtGui), with Windows' own font engine and bundled image and
-# text libraries. No OpenGL (INPUT_opengl as well, or configure looks for it anyway), and no tablet
-# support: Debian's +dfsg source lacks the wintab headers it needs.
-qt_version=$(source_version qt6-base)
-[[ -n $qt_version ]] || fail "apt knows no version of the source package qt6-base"
-qt_options=(
-    -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-    -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_concurrent=ON -DFEATURE_testlib=ON
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF
-    -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
-    -DFEATURE_tabletevent=OFF -DFEATURE_icu=OFF -DFEATURE_fontconfig=OFF -DFEATURE_freetype=OFF
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_png=ON
-    -DFEATURE_system_png=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_harfbuzz=OFF
-    -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
-    -DFEATURE_zstd=OFF
-    # Direct2D 1.1 only adds a second platform plugin (direct2d), which Trailvane does not load.
-    -DFEATURE_direct2d1_1=OFF
-)
-qt_prefix=$cache/qt6-base-$qt_version-$(options_hash "${qt_options[@]}")
-if [[ $(check_prefix "$qt_prefix") == build ]]; then
-    qt_source=$(unpack_source qt6-base "$qt_version")
-    log=$qt_prefix.log
-    say "building Qt $qt_version for Windows into $qt_prefix (about 30 minutes on 2 cores; log: $log)"
-    start=$SECONDS
-    {
-        cmake -S "$qt_source" -B "$qt_prefix.build" "${qt_options[@]}" \
-            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" &&
-            nice -n 10 cmake --build "$qt_prefix.build" -j "$jobs" &&
-            cmake --install "$qt_prefix.build"
-    } >"$log" 2>&1 || fail "the Qt build failed: see the end of $log"
-    rm -rf "$qt_prefix.build"
-    touch "$qt_prefix/.complete"
-    say "Qt built in $((SECONDS - start)) s"
+# One build at a time per cache: a second run would take the first one's unfinished folders for
+# broken ones.
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+    say "another run is building into $cache: waiting for it"
+    flock 9
 fi
+
+ensure_deb_src
 
 # ERFA: its C files into one static library, with the erfa.pc the program's build asks for.
 erfa_version=$(source_version erfa)
@@ -201,7 +172,7 @@ erfa_version=$(source_version erfa)
 erfa_cflags=(-O2 -DNDEBUG)
 erfa_prefix=$cache/erfa-$erfa_version-$(options_hash "${erfa_cflags[@]}")
 if [[ $(check_prefix "$erfa_prefix") == build ]]; then
-    erfa_source=$(unpack_source erfa "$erfa_version")
+    erfa_source=$(unpack_source erfa "$erfa_version" src/erfa.h)
     say "building ERFA $erfa_version for Windows into $erfa_prefix"
     mkdir -p "$erfa_prefix.build" "$erfa_prefix/lib/pkgconfig" "$erfa_prefix/include"
     (
@@ -246,6 +217,44 @@ if [[ $(check_prefix "$gtest_prefix") == build ]]; then
     } >"$gtest_prefix.log" 2>&1 || fail "the GoogleTest build failed: see $gtest_prefix.log"
     rm -rf "$gtest_prefix.build"
     touch "$gtest_prefix/.complete"
+fi
+
+# Qt: only the modules and features the program uses (QtConcurrent runs the analysis, Qt Test the
+# window tests; QPdfWriter is part of QtGui), with Windows' own font engine and bundled image and
+# text libraries. No OpenGL (INPUT_opengl as well, or configure looks for it anyway), and no tablet
+# support: Debian's +dfsg source lacks the wintab headers it needs.
+qt_version=$(source_version qt6-base)
+[[ -n $qt_version ]] || fail "apt knows no version of the source package qt6-base"
+qt_options=(
+    -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_concurrent=ON -DFEATURE_testlib=ON
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_icu=OFF -DFEATURE_fontconfig=OFF -DFEATURE_freetype=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_png=ON
+    -DFEATURE_system_png=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_zstd=OFF
+    # Direct2D 1.1 only adds a second platform plugin (direct2d), which Trailvane does not load.
+    -DFEATURE_direct2d1_1=OFF
+)
+qt_prefix=$cache/qt6-base-$qt_version-$(options_hash "${qt_options[@]}")
+if [[ $(check_prefix "$qt_prefix") == build ]]; then
+    qt_source=$(unpack_source qt6-base "$qt_version" CMakeLists.txt)
+    log=$qt_prefix.log
+    say "building Qt $qt_version for Windows into $qt_prefix (about 30 minutes on 2 cores; log: $log)"
+    start=$SECONDS
+    {
+        cmake -S "$qt_source" -B "$qt_prefix.build" "${qt_options[@]}" \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" &&
+            nice -n 10 cmake --build "$qt_prefix.build" -j "$jobs" &&
+            cmake --install "$qt_prefix.build"
+    } >"$log" 2>&1 || fail "the Qt build failed: see the end of $log"
+    rm -rf "$qt_prefix.build"
+    touch "$qt_prefix/.complete"
+    say "Qt built in $((SECONDS - start)) s"
 fi
 
 echo "qt=$qt_prefix"
