@@ -174,6 +174,7 @@ erfa_prefix=$cache/erfa-$erfa_version-$(options_hash "${erfa_cflags[@]}")
 if [[ $(check_prefix "$erfa_prefix") == build ]]; then
     erfa_source=$(unpack_source erfa "$erfa_version" src/erfa.h)
     say "building ERFA $erfa_version for Windows into $erfa_prefix"
+    start=$SECONDS
     mkdir -p "$erfa_prefix.build" "$erfa_prefix/lib/pkgconfig" "$erfa_prefix/include"
     (
         cd "$erfa_prefix.build"
@@ -199,6 +200,7 @@ Cflags: -I\${includedir}
 EOF
     rm -rf "$erfa_prefix.build"
     touch "$erfa_prefix/.complete"
+    say "ERFA built in $((SECONDS - start)) s"
 fi
 
 # GoogleTest: the sources Debian's libgtest-dev ships, built static for the test programs.
@@ -209,6 +211,7 @@ gtest_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUI
 gtest_prefix=$cache/googletest-$gtest_version-$(options_hash "${gtest_options[@]}")
 if [[ $(check_prefix "$gtest_prefix") == build ]]; then
     say "building GoogleTest $gtest_version for Windows into $gtest_prefix"
+    start=$SECONDS
     {
         cmake -S "$gtest_source" -B "$gtest_prefix.build" "${gtest_options[@]}" \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$gtest_prefix" &&
@@ -217,6 +220,7 @@ if [[ $(check_prefix "$gtest_prefix") == build ]]; then
     } >"$gtest_prefix.log" 2>&1 || fail "the GoogleTest build failed: see $gtest_prefix.log"
     rm -rf "$gtest_prefix.build"
     touch "$gtest_prefix/.complete"
+    say "GoogleTest built in $((SECONDS - start)) s"
 fi
 
 # Qt: only the modules and features the program uses (QtConcurrent runs the analysis, Qt Test the
