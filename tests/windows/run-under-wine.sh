@@ -21,45 +21,10 @@ fail() {
 prefixes=$(sed -n 's/^TRAILVANE_WINDOWS_PREFIXES:STRING=//p' "$build/CMakeCache.txt")
 IFS=';' read -r qt _ <<<"$prefixes"
 [[ -f $qt/bin/Qt6Core.dll ]] || fail "the cross Qt named by $build ($qt) is gone: run scripts/windows.sh again"
-for tool in wine wineserver Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is missing: scripts/windows.sh installs it"
-done
-
-# Windows paths for folders of this machine: Wine maps the root onto drive Z:.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-
+source tests/windows/wine-session.sh
 work=$build/wine
-rm -rf "$work"
-mkdir -p "$work"
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installers, and no Linux menu entries for the installer's shortcuts.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-
-xvfb_pid=
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
-# A display of its own: Xvfb names the free number it took.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 300); do
-    display=$(tr -d '\n' <"$work/display")
-    [[ -n $display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-[[ -n $display ]] || fail "Xvfb named no display"
-export DISPLAY=:$display
-
-# Wine once, with its standard streams away from the tests': a wineserver started by a test whose
-# output is captured would hold the capture open for seconds after each program ends.
 start=$SECONDS
-wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot could not make the Wine prefix $WINEPREFIX"
+start_wine_session "$work" || fail "could not start Wine"
 say "Wine prefix ready in $((SECONDS - start)) s"
 
 # The test programs are not packed: they find Qt's and MinGW's DLLs on WINEPATH, and Qt's plugins
@@ -71,7 +36,6 @@ cp /usr/share/qt6/translations/qtbase_ru.qm "$build/translations/"
 printf '[Paths]\r\nPrefix = %s\r\nTranslations = %s\r\n' \
     "${qt}" "${build}/translations" | sed 's|= /|= Z:/|' >"$build/bin/qt.conf"
 export QT_QPA_PLATFORM=windows
-export TRAILVANE_WINE_READY=1
 
 status=0
 # Drives the Linux desktop or checks Linux files: not for the Windows build.
@@ -87,7 +51,7 @@ tests/windows/installer_test.sh "$build" | tee "$work/installer.log" || status=1
 
 # One count over all three parts.
 summary() {
-    local passed=0 failed=0 log line p f
+    local passed=0 failed=0 log line p f t
     for log in "$work/ctest-plain.log" "$work/ctest-windowed.log"; do
         line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1 || true)
         f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
