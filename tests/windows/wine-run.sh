@@ -7,4 +7,12 @@ if [[ -z ${TRAILVANE_WINE_READY:-} ]]; then
     echo "wine-run.sh: run the Windows tests through tests/windows/run-under-wine.sh" >&2
     exit 2
 fi
+# GoogleTest's list of tests ends its lines in CR LF on Windows; CMake's discovery would take the
+# CR into every test's name.
+for argument in "$@"; do
+    if [[ $argument == --gtest_list_tests ]]; then
+        wine "$@" | tr -d '\r'
+        exit
+    fi
+done
 exec wine "$@"
