@@ -24,7 +24,8 @@ ChartSize ReadBmpSize(const std::filesystem::path& file) {
         sides->Width > std::numeric_limits<int>::max() ||
         height > std::numeric_limits<int>::max()) {
         // The particular fault matters less to the observer than that the file is no chart.
-        throw PictureError(texts::PictureOpenFailed(file.string(), texts::reason::NotBmpOrDamaged));
+        throw PictureError(
+            texts::PictureOpenFailed(PathText(file), texts::reason::NotBmpOrDamaged));
     }
     return {static_cast<int>(sides->Width), static_cast<int>(height)};
 }

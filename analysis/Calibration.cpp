@@ -5,9 +5,7 @@
 #include <erfam.h>
 
 #include <Eigen/Dense>
-#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -303,17 +301,7 @@ ChartCalibration ParseCalibration(const std::string& text, const std::string& so
 }
 
 ChartCalibration ReadCalibration(const std::filesystem::path& file) {
-    const std::string refusal = NotARegularFileReason(file);
-    std::ifstream in(file, std::ios::binary);
-    if (!refusal.empty() || !in) {
-        const std::string reason = refusal.empty() ? SystemReason(errno) : refusal;
-        throw FileError(texts::OpenFailed(file.string(), reason));
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw FileError(texts::ReadFailed(file.string(), texts::reason::InputOutput));
-    }
-    return ParseCalibration(text, file.string());
+    return ParseCalibration(ReadFileContents(file), PathText(file));
 }
 
 void WriteCalibration(const std::filesystem::path& file, const ChartCalibration& calibration) {

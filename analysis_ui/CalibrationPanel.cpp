@@ -19,6 +19,7 @@
 #include "analysis/NumberText.h"
 #include "analysis/StarCatalogue.h"
 #include "base/Errors.h"
+#include "base/Files.h"
 #include "base/Texts.h"
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
@@ -294,7 +295,7 @@ void CalibrationPanel::ShowCalibrationFields() {
         SiteLatitude->setText(calibration->Site ? FieldText(calibration->Site->Latitude)
                                                 : QString());
         CalibrationState->setText(FromUtf8(texts::CalibrationKeptIn(
-            CalibrationPathFor(m_session.ChartFile()).filename().string())));
+            PathText(CalibrationPathFor(m_session.ChartFile()).filename()))));
     } else {
         for (QLineEdit* edit : {CentreRa, CentreDec, Scale, Rotation, SiteLatitude}) {
             edit->clear();

@@ -16,8 +16,8 @@ namespace {
 namespace reason = texts::reason;
 
 // Every errno value that opening, reading, writing, renaming or flushing a file can give, and a few
-// more; the system's own texts are English whatever the locale.
-constexpr std::array<std::pair<int, std::string_view>, 40> Reasons{{
+// more; the system's own texts are English whatever the locale. Windows's C runtime lacks three.
+constexpr auto Reasons = std::to_array<std::pair<int, std::string_view>>({
     {ENOENT, reason::NoSuchFileOrFolder},
     {EACCES, reason::NoAccess},
     {EPERM, reason::NoAccess},
@@ -34,7 +34,9 @@ constexpr std::array<std::pair<int, std::string_view>, 40> Reasons{{
     {ENFILE, reason::TooManyOpenInSystem},
     {ENOMEM, reason::OutOfMemory},
     {EFBIG, reason::FileTooLarge},
+#ifdef EDQUOT
     {EDQUOT, reason::QuotaExceeded},
+#endif
     {ELOOP, reason::LinkLoop},
     {EXDEV, reason::OtherFileSystem},
     {EINVAL, reason::InvalidOperation},
@@ -45,7 +47,9 @@ constexpr std::array<std::pair<int, std::string_view>, 40> Reasons{{
     {ESPIPE, reason::NotSeekable},
     {EFAULT, reason::BadAddress},
     {EOVERFLOW, reason::TooLargeForOperation},
+#ifdef ESTALE
     {ESTALE, reason::StaleHandle},
+#endif
     {EBADF, reason::BadHandle},
     {ENOTEMPTY, reason::FolderNotEmpty},
     {EMLINK, reason::TooManyLinks},
@@ -56,9 +60,11 @@ constexpr std::array<std::pair<int, std::string_view>, 40> Reasons{{
     {ETIMEDOUT, reason::TimedOut},
     {EPIPE, reason::PipeClosed},
     {ECANCELED, reason::Cancelled},
+#ifdef EREMOTEIO
     {EREMOTEIO, reason::RemoteIo},
+#endif
     {ENOTCONN, reason::NoConnection},
-}};
+});
 
 }  // namespace
 

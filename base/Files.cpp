@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 
 #include "base/Errors.h"
+#include "base/SystemFiles.h"
 #include "base/Texts.h"
 
 namespace trailvane {
@@ -17,23 +14,13 @@ namespace trailvane {
 namespace {
 
 [[noreturn]] void ThrowSaveError(const std::filesystem::path& path, int errorNumber) {
-    throw FileError(texts::SaveFailed(path.string(), SystemReason(errorNumber)));
-}
-
-mode_t NewFileMode(const std::filesystem::path& target) {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        return existing.st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    throw FileError(texts::SaveFailed(PathText(path), SystemReason(errorNumber)));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const std::ptrdiff_t n = system::Write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -50,21 +37,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 // naming `path` when the file cannot be opened or written.
 bool WriteInPlace(const std::filesystem::path& path, const std::filesystem::path& target,
                   std::string_view bytes) {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(target, ignored)) {
         return false;
     }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = system::OpenToWrite(target);
     if (fd < 0) {
         ThrowSaveError(path, errno);
     }
     // Written over before it is cut, so a new text no longer than the old needs no new disk space.
     int failure = 0;
-    if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
-        ::fsync(fd) != 0) {
+    if (!WriteAll(fd, bytes) ||
+        system::Truncate(fd, static_cast<std::int64_t>(bytes.size())) != 0 ||
+        system::FlushToDisk(fd) != 0) {
         failure = errno;
     }
-    if (::close(fd) != 0 && failure == 0) {
+    if (system::Close(fd) != 0 && failure == 0) {
         failure = errno;
     }
     if (failure != 0) {
@@ -88,10 +76,8 @@ void ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
 
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    // Not derived from the target's name, which may already be as long as the file system allows.
-    std::string tempName = (folder / ".trailvane-save.XXXXXX").string();
-
-    const int fd = ::mkstemp(tempName.data());
+    std::filesystem::path temporary;
+    const int fd = system::MakeTemporaryFile(folder, temporary);
     if (fd < 0) {
         const int tempFailure = errno;
         // No file can be made beside the target (a folder without write permission, a path at the
@@ -102,17 +88,18 @@ void ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
         return;
     }
     int failure = 0;
-    if (!WriteAll(fd, bytes) || ::fchmod(fd, NewFileMode(target)) != 0 || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, bytes) || system::TakePermissions(fd, target) != 0 ||
+        system::FlushToDisk(fd) != 0) {
         failure = errno;
     }
-    if (::close(fd) != 0 && failure == 0) {
+    if (system::Close(fd) != 0 && failure == 0) {
         failure = errno;
     }
-    if (failure == 0 && ::rename(tempName.c_str(), target.c_str()) != 0) {
+    if (failure == 0 && system::Replace(temporary, target) != 0) {
         failure = errno;
     }
     if (failure != 0) {
-        ::unlink(tempName.c_str());
+        system::Remove(temporary);
         ThrowSaveError(path, failure);
     }
 }
@@ -138,7 +125,7 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
 
 void FileDescriptor::Reset(int fd) {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        system::Close(m_fd);
     }
     m_fd = fd;
 }
@@ -155,7 +142,7 @@ OpenedForReading OpenForReading(const std::filesystem::path& path) {
     if (!opened.Reason.empty()) {
         return opened;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = system::OpenToRead(path);
     if (fd < 0) {
         opened.Error = errno;
         opened.Reason = SystemReason(opened.Error);
@@ -165,21 +152,36 @@ OpenedForReading OpenForReading(const std::filesystem::path& path) {
     return opened;
 }
 
+std::ptrdiff_t ReadFromFile(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const std::ptrdiff_t n = system::Read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+std::ptrdiff_t ReadFromFileAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+    for (;;) {
+        const std::ptrdiff_t n = system::ReadAt(fd, buffer, size, offset);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
 std::string ReadFileContents(const std::filesystem::path& path, std::size_t limit) {
     const OpenedForReading opened = OpenForReading(path);
     if (!opened.Reason.empty()) {
-        throw FileError(texts::OpenFailed(path.string(), opened.Reason));
+        throw FileError(texts::OpenFailed(PathText(path), opened.Reason));
     }
     std::string contents;
     std::array<char, 64 * 1024> chunk{};
     while (contents.size() < limit) {
         const std::size_t wanted = std::min(chunk.size(), limit - contents.size());
-        const ssize_t n = ::read(opened.File.Get(), chunk.data(), wanted);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::ptrdiff_t n = ReadFromFile(opened.File.Get(), chunk.data(), wanted);
         if (n < 0) {
-            throw FileError(texts::ReadFailed(path.string(), SystemReason(errno)));
+            throw FileError(texts::ReadFailed(PathText(path), SystemReason(errno)));
         }
         if (n == 0) {
             break;

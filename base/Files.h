@@ -2,12 +2,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
 
 namespace trailvane {
+
+// The file layer: every call to the operating system about files goes through here, so that the
+// rest of the program is the same on Linux and Windows. Files are binary everywhere (a data file's
+// CR LF bytes stay as they are) and file descriptors are the C runtime's on both.
+
+// A path as text for a message or for Qt: UTF-8 on Windows, whose paths are UTF-16; elsewhere the
+// path's bytes as they are, which are UTF-8 wherever the locale is.
+std::string PathText(const std::filesystem::path& path);
+
+// The path a text names, the reverse of PathText: a command-line argument, which the command lines
+// hand over as UTF-8 on Windows.
+std::filesystem::path PathFromText(std::string_view text);
 
 // Makes `bytes` the whole contents of the file at `path`, so that the file is either the earlier
 // one or the new one, never a mix: the bytes go to a temporary file in the target's folder, are
@@ -57,6 +70,15 @@ struct OpenedForReading {
 // Opens a regular file for reading, refusing anything NotARegularFileReason refuses before it is
 // opened. Never throws for a file that cannot be opened: each caller words that in its own message.
 OpenedForReading OpenForReading(const std::filesystem::path& path);
+
+// Reads up to `size` bytes from the file's position into `buffer`: the number read, 0 at the end of
+// the file, or -1 with errno set when reading failed (never for an interrupted call).
+std::ptrdiff_t ReadFromFile(int fd, char* buffer, std::size_t size);
+
+// Reads up to `size` bytes from `offset` of the file into `buffer`, leaving the file's position
+// where it was: the number read, 0 at or beyond the end, or -1 with errno set when reading failed
+// (never for an interrupted call).
+std::ptrdiff_t ReadFromFileAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
 
 // The first `limit` bytes of a file, all of it by default, read through OpenForReading. Throws
 // FileError naming `path` and the reason when it cannot be opened or read.

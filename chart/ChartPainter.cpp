@@ -181,7 +181,7 @@ PrintedChart RenderChartPdf(const ChartPlan& plan, Paper paper) {
 
 WrittenChart WriteChart(const ChartPlan& plan, Paper paper, const std::filesystem::path& name) {
     std::filesystem::path base = name;
-    const std::string extension = base.extension().string();
+    const std::string extension = PathText(base.extension());
     if (extension == ".bmp" || extension == ".cal" || extension == ".pdf") {
         base.replace_extension();
     }

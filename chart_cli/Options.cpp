@@ -10,6 +10,7 @@
 #include "analysis/AnalysisErrors.h"
 #include "analysis/AngleText.h"
 #include "analysis/NumberText.h"
+#include "base/Files.h"
 #include "base/Texts.h"
 
 namespace trailvane::chart_cli {
@@ -115,7 +116,7 @@ Options Make(std::span<const std::string> arguments) {
         throw UsageError(std::string(texts::ScaleOptionNotAboveZero));
     }
     options.Request.Size = Size(require("--size", "--size ШИРИНАxВЫСОТА"));
-    options.Out = require("--out", "--out ИМЯ");
+    options.Out = PathFromText(require("--out", "--out ИМЯ"));
     if (const auto limit = values.find("--limit"); limit != values.end()) {
         options.Request.LimitingMagnitude = Number("--limit", limit->second);
     }
@@ -150,8 +151,8 @@ Options Fit(std::span<const std::string> arguments) {
     }
     Options options;
     options.Action = Command::Fit;
-    options.Chart = *chart;
-    options.CalibrationFile = calibration->second;
+    options.Chart = PathFromText(*chart);
+    options.CalibrationFile = PathFromText(calibration->second);
     options.Write = values.contains("--write");
     return options;
 }

@@ -12,6 +12,7 @@
 
 #include "analysis/NumberText.h"
 #include "analysis/StarRefinement.h"
+#include "base/CommandLine.h"
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Texts.h"
@@ -29,14 +30,15 @@ constexpr int UsageFailure = 2;
 QImage ReadPicture(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-        throw PictureError(texts::PictureOpenFailed(file.string(), texts::reason::NoSuchFile));
+        throw PictureError(texts::PictureOpenFailed(PathText(file), texts::reason::NoSuchFile));
     }
     if (const std::string refusal = NotARegularFileReason(file); !refusal.empty()) {
-        throw PictureError(texts::PictureOpenFailed(file.string(), refusal));
+        throw PictureError(texts::PictureOpenFailed(PathText(file), refusal));
     }
-    const QImage picture(QString::fromStdString(file.string()));
+    const QImage picture(QString::fromStdString(PathText(file)));
     if (picture.isNull()) {
-        throw PictureError(texts::PictureOpenFailed(file.string(), texts::reason::NotBmpOrDamaged));
+        throw PictureError(
+            texts::PictureOpenFailed(PathText(file), texts::reason::NotBmpOrDamaged));
     }
     return picture;
 }
@@ -44,8 +46,8 @@ QImage ReadPicture(const std::filesystem::path& file) {
 int Make(const chart_cli::Options& options) {
     const ChartPlan plan = PlanChart(options.Request, BrightStars());
     const WrittenChart written = WriteChart(plan, options.Sheet, options.Out);
-    std::printf("%s\n", texts::ChartWritten(written.Bmp.string(), written.Calibration.string(),
-                                            written.Pdf.string(),
+    std::printf("%s\n", texts::ChartWritten(PathText(written.Bmp), PathText(written.Calibration),
+                                            PathText(written.Pdf),
                                             DecimalText(written.MillimetresPerDegree, -1),
                                             options.Sheet == Paper::A4 ? "A4" : "A3")
                             .c_str());
@@ -64,7 +66,7 @@ int Fit(const chart_cli::Options& options) {
     if (options.Write) {
         const std::filesystem::path file = CalibrationPathFor(options.Chart);
         WriteCalibration(file, refined.Fit.Calibration);
-        std::printf("%s\n%s\n", texts::RefinedCalibrationWritten(file.string()).c_str(),
+        std::printf("%s\n%s\n", texts::RefinedCalibrationWritten(PathText(file)).c_str(),
                     residual.c_str());
     } else {
         const std::string text = FormatCalibration(refined.Fit.Calibration);
@@ -99,17 +101,18 @@ int Run(const std::vector<std::string>& arguments) {
 }
 
 // Qt's own notes (a missing runtime folder, font fallbacks) are in English and say nothing the user
-// can act on; only its critical and fatal messages reach the error output.
+// can act on; only its critical and fatal messages reach the error output, in UTF-8 as all else.
 void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const Utf8Output output;
+    const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
     // The program draws without a window: Qt's offscreen platform needs no display, and gives
     // the labels and the printed legend their fonts.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "analysis/NumberText.h"
+#include "base/Files.h"
 #include "base/Texts.h"
 
 namespace trailvane::cli {
@@ -79,7 +80,7 @@ Options ParseOptions(std::span<const std::string> arguments) {
     if (!dataFile) {
         throw UsageError(std::string(texts::NoDataFile));
     }
-    options.DataFile = *dataFile;
+    options.DataFile = PathFromText(*dataFile);
     const auto take = [&](const std::string& option) -> std::optional<std::string> {
         const auto it = values.find(option);
         return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
@@ -88,7 +89,7 @@ Options ParseOptions(std::span<const std::string> arguments) {
     if (!chart) {
         throw UsageError(std::string(texts::NoChartOption));
     }
-    options.Chart = *chart;
+    options.Chart = PathFromText(*chart);
 
     const auto calibration = take("--calibration");
     const auto centre = take("--centre");
@@ -98,7 +99,7 @@ Options ParseOptions(std::span<const std::string> arguments) {
         throw UsageError(std::string(texts::CalibrationTwice));
     }
     if (calibration) {
-        options.CalibrationFile = *calibration;
+        options.CalibrationFile = PathFromText(*calibration);
     } else if (centre && scale) {
         ChartCalibration typed;
         const auto comma = centre->find(',');
@@ -168,13 +169,13 @@ Options ParseOptions(std::span<const std::string> arguments) {
         }
     }
     if (const auto map = take("--map")) {
-        std::string extension = std::filesystem::path(*map).extension().string();
+        std::string extension = PathText(PathFromText(*map).extension());
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (extension != ".png") {
             throw UsageError(texts::MapNotPng(*map));
         }
-        options.MapFile = *map;
+        options.MapFile = PathFromText(*map);
         options.Settings.Map = true;
     }
     if (const auto format = take("--format")) {

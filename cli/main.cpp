@@ -9,7 +9,9 @@
 
 #include "analysis/BmpSize.h"
 #include "analysis/Night.h"
+#include "base/CommandLine.h"
 #include "base/Errors.h"
+#include "base/Files.h"
 #include "base/Texts.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
@@ -25,7 +27,7 @@ constexpr int UsageFailure = 2;
 std::vector<trailvane::MeteorRecord> ReadRecords(const std::filesystem::path& file) {
     trailvane::DataFileReader reader(file);
     if (!reader.IsDataFile()) {
-        throw trailvane::FileError(trailvane::texts::NotADataFile(file.string()));
+        throw trailvane::FileError(trailvane::texts::NotADataFile(trailvane::PathText(file)));
     }
     auto table = std::make_unique<trailvane::MeteorTable>();
     std::int32_t count = 0;
@@ -81,6 +83,6 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    return Run(arguments);
+    const trailvane::Utf8Output output;
+    return Run(trailvane::CommandLineArguments(argc, argv));
 }

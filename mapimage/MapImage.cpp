@@ -70,9 +70,9 @@ QImage ChartWithMap(const QImage& chart, const RadiantMap& map) {
 void WriteChartWithMap(const std::filesystem::path& chart, const RadiantMap& map,
                        const std::filesystem::path& picture) {
     QImage read;
-    if (!read.load(QString::fromStdString(chart.string()))) {
+    if (!read.load(QString::fromStdString(PathText(chart)))) {
         throw PictureError(
-            texts::PictureOpenFailed(chart.string(), texts::reason::NotBmpOrDamaged));
+            texts::PictureOpenFailed(PathText(chart), texts::reason::NotBmpOrDamaged));
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/BmpReader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include "base/Files.h"
 
 namespace trailvane {
 
@@ -180,13 +180,10 @@ BmpRowReader::Result BmpRowReader::Read(int fd, const BmpLayout& layout, const P
         const std::int64_t at = layout.DataStart + row * rowBytes;
         std::int64_t got = 0;
         while (got < wanted) {
-            const ssize_t n =
-                ::pread(fd, m_chunk.data() + got, static_cast<std::size_t>(wanted - got),
-                        static_cast<off_t>(at + got));
+            const std::ptrdiff_t n =
+                ReadFromFileAt(fd, reinterpret_cast<char*>(m_chunk.data()) + got,
+                               static_cast<std::size_t>(wanted - got), at + got);
             if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
                 m_readError = errno;
                 return Result::ReadFailed;
             }

@@ -11,8 +11,6 @@
 #include "base/NumberParser.h"
 #include "base/Texts.h"
 
-#include <unistd.h>
-
 namespace trailvane {
 
 namespace {
@@ -81,7 +79,7 @@ void WriteDataFile(const std::filesystem::path& fileName, const MeteorTable& tab
 
 DataFileReader::DataFileReader(std::filesystem::path fileName) : m_fileName(std::move(fileName)) {
     const auto fail = [this](const std::string& reason) {
-        throw FileError(texts::OpenFailed(m_fileName.string(), reason));
+        throw FileError(texts::OpenFailed(PathText(m_fileName), reason));
     };
     OpenedForReading opened = OpenForReading(m_fileName);
     if (!opened.Reason.empty()) {
@@ -97,7 +95,7 @@ void DataFileReader::Close() {
 }
 
 void DataFileReader::ThrowReadError() const {
-    throw FileError(texts::ReadFailed(m_fileName.string(), SystemReason(errno)));
+    throw FileError(texts::ReadFailed(PathText(m_fileName), SystemReason(errno)));
 }
 
 bool DataFileReader::Refill() {
@@ -107,22 +105,17 @@ bool DataFileReader::Refill() {
     std::memmove(m_buffer.data(), m_buffer.data() + m_bufferPos, m_bufferEnd - m_bufferPos);
     m_bufferEnd -= m_bufferPos;
     m_bufferPos = 0;
-    for (;;) {
-        const ssize_t n =
-            ::read(m_file.Get(), m_buffer.data() + m_bufferEnd, m_buffer.size() - m_bufferEnd);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            ThrowReadError();
-        }
-        if (n == 0) {
-            m_atEnd = true;
-            return false;
-        }
-        m_bufferEnd += static_cast<std::size_t>(n);
-        return true;
+    const std::ptrdiff_t n =
+        ReadFromFile(m_file.Get(), m_buffer.data() + m_bufferEnd, m_buffer.size() - m_bufferEnd);
+    if (n < 0) {
+        ThrowReadError();
     }
+    if (n == 0) {
+        m_atEnd = true;
+        return false;
+    }
+    m_bufferEnd += static_cast<std::size_t>(n);
+    return true;
 }
 
 int DataFileReader::RefillAndNextByte() {
@@ -338,7 +331,7 @@ DataFileReader::ReadEnd DataFileReader::ReadRecords(MeteorTable& table, std::int
         HandOut(nextSlot(), visitor, fields, [&](int field) {
             const Value& v = values[static_cast<std::size_t>(field)];
             if (!v.Valid) {
-                throw InvalidFormatError(texts::BadValue(m_fileName.string(), v.Line, quoted),
+                throw InvalidFormatError(texts::BadValue(PathText(m_fileName), v.Line, quoted),
                                          v.Line);
             }
             return v.Number;

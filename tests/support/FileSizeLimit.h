@@ -8,7 +8,8 @@
 namespace trailvane::support {
 
 // Lowers the largest file size the process may write, so that a write fails midway as on a full
-// disk, and lifts it again when it goes out of scope.
+// disk, and lifts it again when it goes out of scope. POSIX systems only: Windows has no such
+// limit, so the cases that use it are built elsewhere only.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {

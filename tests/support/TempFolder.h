@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace trailvane::support {
 
@@ -32,24 +36,44 @@ inline std::map<std::filesystem::path, std::string> Snapshot(const std::filesyst
     return entries;
 }
 
+// Whether file and folder permissions bind this process: not the superuser's on POSIX systems,
+// while Windows refuses to write a read-only file to everyone.
+inline bool PermissionsBind() {
+#ifdef _WIN32
+    return true;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
 // Gives each test a fresh folder under the system's temporary folder and removes it afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "trailvane-unit-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        // A folder is made only where none was, so a name another process took is tried again.
+        std::random_device seed;
+        std::uniform_int_distribution<unsigned long long> number;
+        for (int attempt = 0; attempt < 100 && m_folder.empty(); ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() /
+                                   ("trailvane-unit-" + std::to_string(number(seed)));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                m_folder = candidate;
+            }
+        }
+        ASSERT_FALSE(m_folder.empty());
     }
 
     void TearDown() override {
-        // A test may leave a folder without write permission, which would block the removal.
+        // A test may leave a folder without write permission, or (on Windows) a read-only file,
+        // either of which would block the removal.
         std::error_code ignored;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder, ignored)) {
-            if (entry.is_directory(ignored)) {
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ignored);
-            }
+            std::filesystem::permissions(entry.path(),
+                                         entry.is_directory(ignored)
+                                             ? std::filesystem::perms::owner_all
+                                             : std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
         }
         std::filesystem::remove_all(m_folder, ignored);
     }

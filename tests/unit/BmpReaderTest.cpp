@@ -3,9 +3,7 @@
 
 #include "model/BmpReader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QImage>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Files.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
@@ -70,13 +69,11 @@ protected:
         picture = QImage(static_cast<int>(layout.Width), static_cast<int>(layout.Height),
                          QImage::Format_RGB32);
         picture.fill(0x12345678);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        const auto result = m_reader.Read(
-            fd, layout,
+        const OpenedForReading opened = OpenForReading(path);
+        EXPECT_TRUE(opened.File.IsOpen()) << opened.Reason;
+        return m_reader.Read(
+            opened.File.Get(), layout,
             {picture.bits(), picture.bytesPerLine(), picture.width(), picture.height()});
-        ::close(fd);
-        return result;
     }
 
     BmpRowReader m_reader;  // one for every case, as the image control keeps one
@@ -112,7 +109,7 @@ TEST_F(BmpReaderTest, GivesTheToolkitsPixels) {
 
         QImage decoded;
         ASSERT_EQ(Decode(path, *layout, decoded), BmpRowReader::Result::Decoded);
-        QImageReader reader(QString::fromStdString(path.string()), "bmp");
+        QImageReader reader(QString::fromStdString(PathText(path)), "bmp");
         const QImage expected = reader.read();
         ASSERT_FALSE(expected.isNull());
         ASSERT_EQ(expected.format(), QImage::Format_RGB32);

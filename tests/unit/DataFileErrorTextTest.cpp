@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Files.h"
 #include "model/DataFile.h"
 #include "support/TempFolder.h"
 
@@ -98,7 +99,7 @@ TEST_P(DataFileErrorTextTest, NamesTheFileTheLineAndTheValue) {
         FAIL() << "no error";
     } catch (const InvalidFormatError& error) {
         EXPECT_EQ(error.Line(), c.Line);
-        EXPECT_EQ(std::string(error.what()), "Неверный формат числа в файле «" + file.string() +
+        EXPECT_EQ(std::string(error.what()), "Неверный формат числа в файле «" + PathText(file) +
                                                  "», строка " + std::to_string(c.Line) + ": «" +
                                                  c.Shown + "» не является целым 32-битным числом.");
     }

@@ -2,8 +2,6 @@
 #include "model/DataFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,13 +10,16 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "support/FileSizeLimit.h"
+#include "base/Files.h"
 #include "support/TempFolder.h"
+
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 
 namespace trailvane {
 namespace {
 
-using support::FileSizeLimit;
 using support::ReadBytes;
 using support::TempFolderTest;
 using support::WriteBytes;
@@ -158,7 +159,7 @@ TEST_P(DataFileReadTest, ReadsAsExpected) {
     if (c.ErrorLine == 0) {
         EXPECT_EQ(result.End, DataFileReader::ReadEnd::EndOfFile);
     } else {
-        EXPECT_NE(result.ErrorText.find(file.string()), std::string::npos) << result.ErrorText;
+        EXPECT_NE(result.ErrorText.find(PathText(file)), std::string::npos) << result.ErrorText;
         EXPECT_NE(result.ErrorText.find("строка " + std::to_string(c.ErrorLine)), std::string::npos)
             << result.ErrorText;
     }
@@ -323,10 +324,11 @@ TEST_F(DataFileTest, OpeningAMissingFileOrAFolderThrows) {
 }
 
 // Saves a full list to a target that cannot be written, and checks that the folder is exactly as
-// before: any earlier file unchanged and no temporary file left.
+// before: any earlier file unchanged and no temporary file left. A file size limit, where given,
+// fails the write midway (on POSIX systems only).
 void ExpectFailedSaveChangesNothing(const std::filesystem::path& folder,
                                     const std::filesystem::path& target,
-                                    std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+                                    std::optional<long> fileSizeLimit = std::nullopt) {
     MeteorTable full{};
     for (int slot = 1; slot <= MeteorCapacity; ++slot) {
         full[static_cast<std::size_t>(slot - 1)] = NumberedMeteor(slot);
@@ -334,10 +336,14 @@ void ExpectFailedSaveChangesNothing(const std::filesystem::path& folder,
     const auto before = support::Snapshot(folder);
     std::string error;
     {
-        std::optional<FileSizeLimit> limit;
+#ifndef _WIN32
+        std::optional<support::FileSizeLimit> limit;
         if (fileSizeLimit) {
-            limit.emplace(*fileSizeLimit);
+            limit.emplace(static_cast<rlim_t>(*fileSizeLimit));
         }
+#else
+        EXPECT_FALSE(fileSizeLimit) << "no file size limit on Windows";
+#endif
         try {
             WriteDataFile(target, full, MeteorCapacity);
         } catch (const FileError& e) {
@@ -345,7 +351,7 @@ void ExpectFailedSaveChangesNothing(const std::filesystem::path& folder,
         }
     }
     ASSERT_FALSE(error.empty()) << "saving to " << target << " succeeded";
-    EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(PathText(target)), std::string::npos) << error;
     EXPECT_EQ(support::Snapshot(folder), before);
 }
 
@@ -357,19 +363,22 @@ TEST_F(DataFileTest, SavingOverAFolderFailsAndChangesNothing) {
     ExpectFailedSaveChangesNothing(Folder(), target);
 }
 
+#ifndef _WIN32
 TEST_F(DataFileTest, WriteFailingMidwayKeepsTheEarlierFile) {
     WriteBytes(Folder() / "august.tvd", AugustFile);
     ExpectFailedSaveChangesNothing(Folder(), Folder() / "august.tvd", 1000);
 }
+#endif
 
 TEST_F(DataFileTest, SavingIntoAReadOnlyFolderOverAReadOnlyFileFailsAndKeepsIt) {
-    if (::geteuid() == 0) {
+    if (!support::PermissionsBind()) {
         GTEST_SKIP() << "permissions do not bind the superuser";
     }
     const auto folder = Folder() / "read only";
     std::filesystem::create_directory(folder);
     WriteBytes(folder / "august.tvd", AugustFile);
     // A writable file there would be written in place; a read-only one may not be written at all.
+    // Windows minds only the file's read-only attribute, which refuses the save all the same.
     for (const auto& entry : {folder / "august.tvd", folder}) {
         std::filesystem::permissions(entry, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::remove);
@@ -413,7 +422,7 @@ TEST_P(DataFileNameTest, WritesAndReadsUnderTheName) {
     // An error names the file as the observer chose it.
     WriteBytes(file, "Trailvane file\r\nx\r\n");
     const ReadResult failed = Read(file, table);
-    EXPECT_NE(failed.ErrorText.find(file.string()), std::string::npos) << failed.ErrorText;
+    EXPECT_NE(failed.ErrorText.find(PathText(file)), std::string::npos) << failed.ErrorText;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,10 +30,17 @@ TEST(SystemReasonTest, EveryErrnoValueReadsInRussian) {
 // Fault: a value that opening, reading, writing, renaming or flushing a file gives is reported only
 // by its number.
 TEST(SystemReasonTest, FileErrorsHaveWordingsAndOthersTheirNumber) {
-    for (const int number :
-         {EEXIST, EBUSY,  ETXTBSY, EMFILE, ENFILE,  ENOMEM, EFBIG,  EDQUOT,       ELOOP,  EXDEV,
-          EINVAL, EAGAIN, EINTR,   ENXIO,  ENODEV,  ESPIPE, EFAULT, EOVERFLOW,    ESTALE, EBADF,
-          ENOENT, EACCES, EPERM,   EISDIR, ENOTDIR, ENOSPC, EROFS,  ENAMETOOLONG, EIO}) {
+    for (const int number : {
+             EEXIST, EBUSY,  ETXTBSY, EMFILE, ENFILE,  ENOMEM, EFBIG,  ELOOP,        EXDEV,
+             EINVAL, EAGAIN, EINTR,   ENXIO,  ENODEV,  ESPIPE, EFAULT, EOVERFLOW,    EBADF,
+             ENOENT, EACCES, EPERM,   EISDIR, ENOTDIR, ENOSPC, EROFS,  ENAMETOOLONG, EIO,
+#ifdef EDQUOT  // not on Windows, as the next
+             EDQUOT,
+#endif
+#ifdef ESTALE
+             ESTALE,
+#endif
+         }) {
         EXPECT_EQ(SystemReason(number).find(std::to_string(number)), std::string::npos)
             << number << ": " << SystemReason(number);
     }
