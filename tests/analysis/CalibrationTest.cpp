@@ -18,6 +18,7 @@
 #include "analysis/AnalysisErrors.h"
 #include "analysis/BmpSize.h"
 #include "analysis/Calibration.h"
+#include "base/Files.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
@@ -255,7 +256,7 @@ TEST_F(ChartSizeTest, AgreesWithQtOnEveryGoodBmpAndRefusesOtherFiles) {
     const std::filesystem::path suite = std::filesystem::path(TRAILVANE_FIXTURES_DIR) / "bmpsuite";
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(suite / "g")) {
-        QImageReader reader(QString::fromStdString(entry.path().string()), "bmp");
+        QImageReader reader(QString::fromStdString(PathText(entry.path())), "bmp");
         const QSize expected = reader.read().size();
         const ChartSize size = ReadBmpSize(entry.path());
         EXPECT_EQ(size.Width, expected.width()) << entry.path();
@@ -326,7 +327,7 @@ TEST_F(ChartSizeTest, AgreesWithQtWhereTheOldHeaderReadersDiffered) {
         WriteBytes(file, "BM" + Le(static_cast<std::uint32_t>(14 + body.size()), 4) +
                              std::string(4, '\0') + offset + body);
         const QSize expected =
-            QImageReader(QString::fromStdString(file.string()), "bmp").read().size();
+            QImageReader(QString::fromStdString(PathText(file)), "bmp").read().size();
         if (!expected.isEmpty()) {
             const ChartSize size = ReadBmpSize(file);
             EXPECT_EQ(size.Width, expected.width()) << c.Name;

@@ -10,15 +10,19 @@
 #include "SyntheticNight.h"
 #include "analysis/Night.h"
 #include "base/Errors.h"
+#include "base/Files.h"
 #include "mapimage/MapImage.h"
 #include "mapimage/MapPicture.h"
+#include "support/TempFolder.h"
 
 namespace trailvane {
 namespace {
 
 const std::filesystem::path Sky = std::filesystem::path(TRAILVANE_FIXTURES_DIR) / "sky";
 
-TEST(MapPicture, WritesTheChartWithTheMapAtTheChartsSize) {
+using MapPicture = support::TempFolderTest;
+
+TEST_F(MapPicture, WritesTheChartWithTheMapAtTheChartsSize) {
     support::NightPlan plan;
     plan.Calibration.Centre = {40.0, 50.0};
     plan.Calibration.Scale = 430.0;
@@ -29,15 +33,13 @@ TEST(MapPicture, WritesTheChartWithTheMapAtTheChartsSize) {
     const NightAnalysis night =
         AnalyseNight(records, plan.Calibration, plan.Size, std::nullopt, {}, settings);
     const std::filesystem::path chart = Sky / "perseids-chart.bmp";
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("trailvane-map-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path& folder = Folder();
     const std::filesystem::path picture = folder / "map.png";
     WriteChartWithMap(chart, night.Map, picture);
 
-    QImage original(QString::fromStdString(chart.string()));
+    QImage original(QString::fromStdString(PathText(chart)));
     QImage written;
-    ASSERT_TRUE(written.load(QString::fromStdString(picture.string()), "PNG"));
+    ASSERT_TRUE(written.load(QString::fromStdString(PathText(picture)), "PNG"));
     EXPECT_EQ(written.size(), original.size());
     original = original.convertToFormat(QImage::Format_RGB32);
     // At the radiant the map is at its peak: close to viridis' yellow at the map's opacity.
@@ -68,8 +70,7 @@ TEST(MapPicture, WritesTheChartWithTheMapAtTheChartsSize) {
 
     // A chart that cannot be read is named; the picture written before stays.
     EXPECT_THROW(WriteChartWithMap(folder / "none.bmp", night.Map, picture), PictureError);
-    EXPECT_TRUE(written.load(QString::fromStdString(picture.string()), "PNG"));
-    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(written.load(QString::fromStdString(PathText(picture)), "PNG"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "analysis/ChartPlan.h"
 #include "analysis/StarCatalogue.h"
 #include "analysis/StarRefinement.h"
+#include "base/Files.h"
 #include "chart/ChartPainter.h"
 #include "model/BmpReader.h"
 #include "support/TempFolder.h"
@@ -51,7 +52,7 @@ protected:
         const MadeCase& made = GetParam();
         written =
             WriteChart(PlanChart(made.Request, BrightStars()), made.Sheet, Folder() / made.Name);
-        picture = QImage(QString::fromStdString(written.Bmp.string()));
+        picture = QImage(QString::fromStdString(PathText(written.Bmp)));
         ASSERT_FALSE(picture.isNull());
         calibration = ReadCalibration(written.Calibration);
     }
@@ -139,7 +140,7 @@ TEST_P(MadeChart, PrintsThePdfAtItsStatedScaleWithTheStarsWhereTheBmpHasThem) {
     // The stated scale, as the margin prints it.
     QProcess text;
     text.start(QStringLiteral("pdftotext"),
-               {QString::fromStdString(written.Pdf.string()), QStringLiteral("-")});
+               {QString::fromStdString(PathText(written.Pdf)), QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString legend = QString::fromUtf8(text.readAllStandardOutput());
     const QRegularExpressionMatch stated =
@@ -156,11 +157,11 @@ TEST_P(MadeChart, PrintsThePdfAtItsStatedScaleWithTheStarsWhereTheBmpHasThem) {
     QProcess render;
     render.start(QStringLiteral("pdftoppm"),
                  {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"),
-                  QStringLiteral("-singlefile"), QString::fromStdString(written.Pdf.string()),
-                  QString::fromStdString(rendered.string())});
+                  QStringLiteral("-singlefile"), QString::fromStdString(PathText(written.Pdf)),
+                  QString::fromStdString(PathText(rendered))});
     ASSERT_TRUE(render.waitForFinished(120000));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    const QImage page(QString::fromStdString(rendered.string() + ".pgm"));
+    const QImage page(QString::fromStdString(PathText(rendered) + ".pgm"));
     ASSERT_FALSE(page.isNull());
     // The paper and its turn.
     const double longSide = made.Sheet == Paper::A4 ? 297.0 : 420.0;

@@ -21,6 +21,7 @@
 #include "analysis/StarCatalogue.h"
 #include "analysis/StarDots.h"
 #include "analysis/StarRefinement.h"
+#include "base/Files.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {
@@ -206,9 +207,9 @@ TEST(StarDots, FindsNoneWhereThePictureHasNoDots) {
     EXPECT_TRUE(FindStarDots(width, height, gradient).empty());
     EXPECT_TRUE(FindStarDots(width, height, lines).empty());
     // A real night's chart that shows only its grid.
-    const QImage gridOnly(QString::fromStdString(
-        (Sky.parent_path() / "real" / "real-gmn-perseids-2021" / "real-gmn-perseids-2021-chart.bmp")
-            .string()));
+    const QImage gridOnly(
+        QString::fromStdString(PathText(Sky.parent_path() / "real" / "real-gmn-perseids-2021" /
+                                        "real-gmn-perseids-2021-chart.bmp")));
     ASSERT_FALSE(gridOnly.isNull());
     EXPECT_LT(Dots(gridOnly).size(), 8U);
     // Sizes that do not fit the bytes.
@@ -228,7 +229,7 @@ TEST(StarDots, FindsNoneWhereThePictureHasNoDots) {
 class SampleChart : public support::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
-        const QImage chart(QString::fromStdString((Sky / "perseids-chart.bmp").string()));
+        const QImage chart(QString::fromStdString(PathText(Sky / "perseids-chart.bmp")));
         ASSERT_FALSE(chart.isNull());
         size = {chart.width(), chart.height()};
         dots = new std::vector<StarDot>(Dots(chart));

@@ -4,9 +4,22 @@
 // the file; never in a crash, a hang or memory that grows with the input.
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +31,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -80,7 +94,8 @@ std::optional<std::int64_t> StatusKilobytes(const std::string& field) {
 }
 
 // The growth of resident memory from Start to Peak, at its highest. Linux lets a process set its
-// peak back to its present size; where it does not, the lifetime peak gives a weaker check.
+// peak back to its present size; where it does not (Windows among them), the lifetime peak gives a
+// weaker check.
 class MemoryWatch {
 public:
     void Start() {
@@ -99,10 +114,17 @@ public:
     }
 
 private:
+    // In kilobytes.
     static std::int64_t LifetimePeak() {
+#ifdef _WIN32
+        PROCESS_MEMORY_COUNTERS counters{};
+        ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+        return static_cast<std::int64_t>(counters.PeakWorkingSetSize / 1024);
+#else
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_maxrss;
+#endif
     }
     bool m_reset = false;
     std::int64_t m_base = 0;
@@ -172,7 +194,9 @@ void WriteClaimedBmp(const QString& fileName, std::uint32_t width, std::uint32_t
     }
     WriteBytes(fileName, bytes);
     if (withPixels) {
-        ASSERT_EQ(::truncate(QFile::encodeName(fileName).constData(), total), 0);
+        std::error_code error;
+        std::filesystem::resize_file(ToPath(fileName), static_cast<std::uintmax_t>(total), error);
+        ASSERT_FALSE(error) << error.message();
     }
 }
 
@@ -385,8 +409,20 @@ void RemoveFile(const QString& fileName) {
     ASSERT_TRUE(QFile::remove(fileName));
 }
 
+// Whether a file can be made unreadable to this process: not to the superuser, who reads it all the
+// same, nor on Windows, where permission bits only make a file read-only.
+bool CanMakeUnreadable() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
 void MakeUnreadable(const QString& fileName) {
-    ASSERT_EQ(::chmod(QFile::encodeName(fileName).constData(), 0), 0);
+    std::error_code error;
+    std::filesystem::permissions(ToPath(fileName), std::filesystem::perms::none, error);
+    ASSERT_FALSE(error) << error.message();
 }
 
 QString CopyOf(const QString& source, const QDir& folder, const QString& name) {
@@ -448,6 +484,8 @@ std::vector<Case> AllCases() {
             return folder.filePath(name);
         };
     };
+#ifndef _WIN32
+    // Windows has no named pipes in its file system.
     const auto pipeNamed = [](QString name) {
         return [name](const QDir& folder) {
             const QString path = folder.filePath(name);
@@ -455,6 +493,7 @@ std::vector<Case> AllCases() {
             return path;
         };
     };
+#endif
     const auto copyOf = [](QString source, QString name) {
         return [=](const QDir& folder) { return CopyOf(source, folder, name); };
     };
@@ -547,6 +586,7 @@ std::vector<Case> AllCases() {
          .Button = Handler::Viewer,
          .Make = folderNamed("папка.bmp"),
          .Outcome = Expect::Error},
+#ifndef _WIN32
         {.Name = "pipe_entry",
          .Button = Handler::Entry,
          .Make = pipeNamed("канал.bmp"),
@@ -555,6 +595,7 @@ std::vector<Case> AllCases() {
          .Button = Handler::Viewer,
          .Make = pipeNamed("канал.bmp"),
          .Outcome = Expect::Error},
+#endif
 
         // A million lines: records beyond the table are cut, blank lines end the file.
         {.Name = "million_lines_of_records_viewer",
@@ -679,8 +720,9 @@ class HostileInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileInput, EndsSoundOrWithAClearError) {
     const Case& c = GetParam();
-    if (c.NeedsNonRoot && ::geteuid() == 0) {
-        GTEST_SKIP() << "Running as root, which reads a file whatever its permissions.";
+    if (c.NeedsNonRoot && !CanMakeUnreadable()) {
+        GTEST_SKIP() << "Running as root, which reads a file whatever its permissions, or on "
+                        "Windows, whose permission bits cannot take reading away.";
     }
 
     // Cyrillic letters and a blank in the folder, as observers' own folders have.

@@ -73,7 +73,7 @@ bool Aug11To13(const MeteorRecord& r) {
 std::vector<MeteorRecord> SampleRecords() {
     MeteorTable table{};
     std::int32_t count = 0;
-    DataFileReader reader((Sky + QStringLiteral("perseids.tvd")).toStdString());
+    DataFileReader reader(ToPath(Sky + QStringLiteral("perseids.tvd")));
     reader.ReadRecords(table, count, {});
     return {table.begin(), table.begin() + count};
 }
