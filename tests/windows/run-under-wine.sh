@@ -71,4 +71,5 @@ summary() {
     echo "windows tests under wine: $passed passed, $failed failed"
 }
 summary
+say "the tests under Wine took $((SECONDS - start)) s"
 exit "$status"
