@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """trailvane-radiant run as a user would: each case's exit status and message, and output that
-parses. Arguments: the program, the folder of the sample night."""
+parses. Arguments: the program (after the command that runs it, if any, such as Wine for a
+Windows build), the folder of the sample night."""
 
 import csv
 import io
@@ -11,8 +12,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-program = sys.argv[1]
-sky = Path(sys.argv[2])
+program = sys.argv[1:-1]
+sky = Path(sys.argv[-1])
 data = str(sky / "perseids.tvd")
 chart = str(sky / "perseids-chart.bmp")
 typed = ["--centre", "40,50", "--scale", "430"]
@@ -20,7 +21,7 @@ failures = []
 
 
 def run(arguments):
-    return subprocess.run([program, *arguments], capture_output=True, text=True, timeout=60)
+    return subprocess.run([*program, *arguments], capture_output=True, text=True, timeout=60)
 
 
 def expect(name, arguments, status, stderr_part="", stdout_part=""):

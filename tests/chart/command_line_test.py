@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """trailvane-chart run as a user would: each case's exit status and message, the three files of a
 made chart, and a rough calibration refined back to the one the chart was made with. Arguments:
-the program, the folder of the sample night."""
+the program (after the command that runs it, if any, such as Wine for a Windows build), the
+folder of the sample night."""
 
 import math
 import struct
@@ -11,13 +12,13 @@ import sys
 import tempfile
 from pathlib import Path
 
-program = sys.argv[1]
-sky = Path(sys.argv[2])
+program = sys.argv[1:-1]
+sky = Path(sys.argv[-1])
 failures = []
 
 
 def run(arguments, cwd=None):
-    return subprocess.run([program, *arguments], capture_output=True, text=True, timeout=120,
+    return subprocess.run([*program, *arguments], capture_output=True, text=True, timeout=120,
                           cwd=cwd)
 
 
