@@ -1467,9 +1467,10 @@ private slots:
     void radiantThatDoesNotStandOutSaysSo() {
         Page p;
         QVERIFY(p.Start(true));
-        // 1 to 10 August: the Perseids, then a peak of ten trails that does not stand out.
-        p.page.SetTrails(support::Numbered(
-            p.records, [](const MeteorRecord& r) { return r.Month == 8 && r.Day <= 10; }));
+        // August: the Perseids, then a peak of ten trails that does not stand out. (Early August
+        // alone gives those ten to the Southern δ-Aquariids, whose own test they pass.)
+        p.page.SetTrails(
+            support::Numbered(p.records, [](const MeteorRecord& r) { return r.Month == 8; }));
         const AnalysisResult& result = p.Result();
         QCOMPARE(static_cast<std::size_t>(p.page.RadiantTable->rowCount()), result.Radiants.size());
         int quiet = 0;
@@ -1511,21 +1512,25 @@ private slots:
                          qPrintable(model->headerData(column, Qt::Horizontal).toString()));
             }
         }
-        // A heading is never cut off, a row selected or not: each section is as wide as its text
-        // in the font the heading is drawn in then.
+        // A heading is never cut off, a row selected or not: each section is as wide as Qt's
+        // style needs to draw its text whole, in the font the heading is drawn in then.
         p.page.SideTabs->setCurrentIndex(2);
         p.page.RadiantTable->selectRow(0);
         p.page.Table->selectRow(0);
         for (QTableView* table : {p.page.Table, static_cast<QTableView*>(p.page.RadiantTable)}) {
             p.page.SideTabs->setCurrentWidget(table);
             QHeaderView* header = table->horizontalHeader();
-            QFont drawn = header->font();
-            drawn.setBold(header->highlightSections());
-            const QFontMetrics metrics(drawn);
+            QVERIFY(!header->highlightSections());
             for (int column = 0; column < header->count(); ++column) {
                 const QString text = table->model()->headerData(column, Qt::Horizontal).toString();
-                QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text) + 8,
-                         qPrintable(text));
+                // The tab just shown lays its table out at the next turn of the event loop.
+                QTRY_VERIFY2_WITH_TIMEOUT(
+                    header->sectionSize(column) >= header->sectionSizeHint(column),
+                    qPrintable(text + QStringLiteral(" in ") + table->accessibleName() +
+                               QStringLiteral(": %1 px of %2")
+                                   .arg(header->sectionSize(column))
+                                   .arg(header->sectionSizeHint(column))),
+                    2000);
             }
         }
     }
