@@ -91,6 +91,10 @@ AnalysisPage::~AnalysisPage() {
     // deletes them; they let go of it first.
     m_model->SetResult(nullptr, {});
     Chart->SetScene({});
+    // Hiding the tables on the way out resizes their columns, which must not refit a page gone.
+    for (const QTableView* table : {Table, static_cast<QTableView*>(RadiantTable)}) {
+        disconnect(table->horizontalHeader(), nullptr, this, nullptr);
+    }
 }
 
 QWidget* AnalysisPage::BuildEmptyState() {
@@ -250,7 +254,7 @@ QWidget* AnalysisPage::BuildWorkArea() {
     layout->addWidget(Chart, 1);
     layout->addWidget(side);
     FitSideColumn(true);
-    // The meteor table's columns sized to their rows widen with a night's texts.
+    // The tables' columns, sized to their rows, widen with a night's texts.
     for (const QTableView* table : {Table, static_cast<QTableView*>(RadiantTable)}) {
         connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
                 [this] { FitSideColumn(false); });
@@ -461,6 +465,8 @@ void AnalysisPage::AnalysisFinished() {
 
 void AnalysisPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Laid out now, the tab's frame can be measured; a night analysed while hidden fits then.
+    FitSideColumn(false);
     if (m_session.HasChart() && m_chart.Picture().isNull()) {
         RunReported(m_ui, [this] {
             m_chart.Load(FromPath(m_session.ChartFile()));
@@ -536,6 +542,9 @@ void AnalysisPage::ShowResult() {
     Summary->setText(FromUtf8(text));
 
     m_model->SetResult(&result, ShowerColours(result));
+    // The columns take this night's texts now, not at some later layout, and the side column
+    // widens to show them all.
+    Table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     m_mapCells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
     MapScale->setVisible(!m_mapCells.isNull());
     if (!m_mapCells.isNull()) {
@@ -861,6 +870,7 @@ void AnalysisPage::ShowRadiants() {
         }
     }
     RadiantTable->resizeRowsToContents();
+    RadiantTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     if (m_selectedRadiant >= RadiantTable->rowCount()) {
         m_selectedRadiant = -1;
     }

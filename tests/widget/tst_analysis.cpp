@@ -346,6 +346,12 @@ QStringList CutControls(QWidget& page) {
         }
         if (const auto* table = qobject_cast<const QTableView*>(w)) {
             const QHeaderView* header = table->horizontalHeader();
+            // A column pushed out of sight is as good as cut.
+            if (header->length() > table->viewport()->width()) {
+                cut << name(w) + QStringLiteral(": columns %1 px wide in %2")
+                                     .arg(header->length())
+                                     .arg(table->viewport()->width());
+            }
             for (int column = 0; column < header->count(); ++column) {
                 if (header->sectionSize(column) < header->sectionSizeHint(column)) {
                     cut << QStringLiteral("heading «%1»")
