@@ -15,15 +15,7 @@ namespace trailvane {
 namespace {
 
 using support::Separation;
-
-const Shower& Find(const std::string& code) {
-    for (const Shower& shower : BuiltInShowers()) {
-        if (shower.Code == code) {
-            return shower;
-        }
-    }
-    throw std::runtime_error("no shower " + code);
-}
+using support::ShowerByCode;
 
 // A night of 15 December 2025 on a chart about the Geminids' radiant, plotted roughly by hand
 // (each end some ten pixels, 1.3°, off).
@@ -31,7 +23,7 @@ support::NightPlan December15(int geminids, int sporadic, unsigned seed) {
     support::NightPlan plan;
     plan.Calibration.Centre = {100.0, 40.0};
     plan.Calibration.Scale = 430.0;
-    plan.Radiant = RadiantOnDate(Find("GEM"), 2025, 12, 15);
+    plan.Radiant = RadiantOnDate(ShowerByCode("GEM"), 2025, 12, 15);
     plan.Year = 2025;
     plan.Month = 12;
     plan.FirstDay = 15;

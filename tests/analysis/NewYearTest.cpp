@@ -22,15 +22,7 @@ namespace trailvane {
 namespace {
 
 using support::Separation;
-
-const Shower& Find(const std::string& code) {
-    for (const Shower& shower : BuiltInShowers()) {
-        if (shower.Code == code) {
-            return shower;
-        }
-    }
-    throw std::runtime_error("no shower " + code);
-}
+using support::ShowerByCode;
 
 MeteorRecord On(int day, int month, int year) {
     return {100, 100, 200, 150, day, month, year};
@@ -163,7 +155,7 @@ TEST(NewYear, RangesOfDaysTheirMiddleAndTheirShowers) {
 // the radiant; from 28 December 2025 to 12 January 2026.
 std::vector<support::SyntheticMeteor> QuadrantidSeason() {
     std::vector<support::SyntheticMeteor> season;
-    const Shower& quadrantids = Find("QUA");
+    const Shower& quadrantids = ShowerByCode("QUA");
     unsigned seed = 1;
     const auto addDays = [&](int year, int month, int first, int last) {
         for (int day = first; day <= last; ++day) {
@@ -212,7 +204,7 @@ TEST(NewYear, AQuadrantidSeasonIsNamedAfterTheQuadrantidsWhateverTheRange) {
         ASSERT_NE(strongest.Match, nullptr);
         EXPECT_EQ(strongest.Match->Code, "QUA");
         const SkyPoint truth =
-            RadiantOnDate(Find("QUA"), c.Middle.Year, c.Middle.Month, c.Middle.Day);
+            RadiantOnDate(ShowerByCode("QUA"), c.Middle.Year, c.Middle.Month, c.Middle.Day);
         EXPECT_LT(Separation(strongest.Solution.Sky, truth), 1.5);
         int members = 0;
         int named = 0;

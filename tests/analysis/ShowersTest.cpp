@@ -32,15 +32,7 @@ namespace {
 using support::MakeNight;
 using support::NightPlan;
 using support::Separation;
-
-const Shower& Find(const std::string& code) {
-    for (const Shower& shower : BuiltInShowers()) {
-        if (shower.Code == code) {
-            return shower;
-        }
-    }
-    throw std::runtime_error("no shower " + code);
-}
+using support::ShowerByCode;
 
 // --- The calendar's text ---------------------------------------------------------------------
 
@@ -192,9 +184,9 @@ TEST(ShowerTable, HoldsTheWorkingListWithUniqueCodesAndItsSource) {
                   std::string_view::npos);
         EXPECT_NE(text.find("J. Rendtel"), std::string_view::npos);
     }
-    EXPECT_EQ(Find("PER").RussianName, "Персеиды");
-    EXPECT_EQ(Find("ANT").RussianName, "Антигелионный источник");
-    EXPECT_EQ(Find("ERI").RussianName, "η-Эриданиды");
+    EXPECT_EQ(ShowerByCode("PER").RussianName, "Персеиды");
+    EXPECT_EQ(ShowerByCode("ANT").RussianName, "Антигелионный источник");
+    EXPECT_EQ(ShowerByCode("ERI").RussianName, "η-Эриданиды");
 }
 
 TEST(ShowerTable, FollowsTable5OfTheCalendarRowByRow) {
@@ -218,7 +210,7 @@ TEST(ShowerTable, FollowsTable5OfTheCalendarRowByRow) {
     for (const auto& [code, fields] : rows) {
         SCOPED_TRACE(code);
         ASSERT_EQ(fields.size(), 12u);
-        const Shower& shower = Find(code);
+        const Shower& shower = ShowerByCode(code);
         EXPECT_EQ(shower.ActiveFrom, date(fields, 0));
         EXPECT_EQ(shower.ActiveTo, date(fields, 2));
         EXPECT_EQ(shower.Speed, std::stod(fields[9]));
@@ -356,13 +348,13 @@ TEST(ShowerTrack, PassesThroughTable6OfTheCalendar) {
         ASSERT_TRUE(table.has_value());
         EXPECT_EQ(table->Ra, c.Expected.Ra);
         EXPECT_EQ(table->Dec, c.Expected.Dec);
-        EXPECT_LT(Separation(OnTableDate(Find(c.Code), c.Month, c.Day), *table), 0.01);
+        EXPECT_LT(Separation(OnTableDate(ShowerByCode(c.Code), c.Month, c.Day), *table), 0.01);
     }
 }
 
 TEST(ShowerTrack, FollowsTheSunBetweenAndBeyondTheTablesDates) {
     // 12 August lies two fifths of the way from 10 to 15 August.
-    const Shower& perseids = Find("PER");
+    const Shower& perseids = ShowerByCode("PER");
     const SkyPoint august10 = *Table6(8, 10, 2);
     const SkyPoint august15 = *Table6(8, 15, 2);
     const SkyPoint august12 = RadiantOnDate(perseids, 2025, 8, 12);
@@ -398,20 +390,21 @@ TEST(ShowerTrack, FollowsTheSunBetweenAndBeyondTheTablesDates) {
         const double f = (*SolarLongitude(2025, b.Month, b.Day) - lNear) / (lOther - lNear);
         const SkyPoint expected{near.Ra + f * std::remainder(other.Ra - near.Ra, 360.0),
                                 near.Dec + f * (other.Dec - near.Dec)};
-        EXPECT_LT(Separation(RadiantOnDate(Find(b.Code), 2025, b.Month, b.Day), expected), 0.01);
+        EXPECT_LT(Separation(RadiantOnDate(ShowerByCode(b.Code), 2025, b.Month, b.Day), expected),
+                  0.01);
     }
 
     // A track of one position stays there; without a longitude, Table 5's radiant.
-    EXPECT_LT(Separation(RadiantOnDate(Find("DRA"), 2025, 10, 6), {262, 54}), 1e-9);
-    EXPECT_LT(Separation(RadiantOnDate(Find("OCT"), 2025, 10, 6), {164, 79}), 1e-9);
+    EXPECT_LT(Separation(RadiantOnDate(ShowerByCode("DRA"), 2025, 10, 6), {262, 54}), 1e-9);
+    EXPECT_LT(Separation(RadiantOnDate(ShowerByCode("OCT"), 2025, 10, 6), {164, 79}), 1e-9);
     EXPECT_EQ(RadiantAtLongitude(perseids, std::nullopt).Ra, perseids.Radiant.Ra);
     EXPECT_EQ(RadiantAtLongitude(perseids, std::nullopt).Dec, perseids.Radiant.Dec);
 
     // The same calendar date of another year: the Sun stands within a few hundredths of a degree.
     for (const auto& [code, month, day] : std::vector<std::tuple<const char*, int, int>>{
              {"PER", 8, 12}, {"QUA", 1, 3}, {"COM", 1, 15}, {"ANT", 6, 1}, {"GEM", 12, 14}}) {
-        EXPECT_LT(Separation(RadiantOnDate(Find(code), 2021, month, day),
-                             RadiantOnDate(Find(code), 2025, month, day)),
+        EXPECT_LT(Separation(RadiantOnDate(ShowerByCode(code), 2021, month, day),
+                             RadiantOnDate(ShowerByCode(code), 2025, month, day)),
                   0.3)
             << code;
     }
@@ -496,23 +489,23 @@ TEST(DayRange, IncludesBothEndsAndCrossesTheNewYear) {
 }
 
 TEST(ShowerActivity, ShowersAndTheirRadiantsAcrossTheNewYear) {
-    const Shower& quadrantids = Find("QUA");
+    const Shower& quadrantids = ShowerByCode("QUA");
     EXPECT_TRUE(IsActive(quadrantids, {30, 12}));
     EXPECT_TRUE(IsActive(quadrantids, {5, 1}));
     EXPECT_FALSE(IsActive(quadrantids, {20, 1}));
     EXPECT_FALSE(IsActive(quadrantids, {20, 12}));
-    EXPECT_TRUE(IsActive(Find("COM"), {20, 1}));
-    EXPECT_TRUE(IsActive(Find("COM"), {6, 12}));
-    EXPECT_FALSE(IsActive(Find("COM"), {5, 2}));
-    EXPECT_TRUE(IsActive(Find("ANT"), {1, 1}));
-    EXPECT_FALSE(IsActive(Find("ANT"), {1, 10}));
-    EXPECT_TRUE(IsActive(Find("URS"), {22, 12}));
-    EXPECT_FALSE(IsActive(Find("URS"), {2, 1}));
+    EXPECT_TRUE(IsActive(ShowerByCode("COM"), {20, 1}));
+    EXPECT_TRUE(IsActive(ShowerByCode("COM"), {6, 12}));
+    EXPECT_FALSE(IsActive(ShowerByCode("COM"), {5, 2}));
+    EXPECT_TRUE(IsActive(ShowerByCode("ANT"), {1, 1}));
+    EXPECT_FALSE(IsActive(ShowerByCode("ANT"), {1, 10}));
+    EXPECT_TRUE(IsActive(ShowerByCode("URS"), {22, 12}));
+    EXPECT_FALSE(IsActive(ShowerByCode("URS"), {2, 1}));
 
     // The radiant moves on from 30 December through the year's end to 5 January.
     for (const char* code : {"QUA", "COM", "ANT"}) {
         SCOPED_TRACE(code);
-        const Shower& shower = Find(code);
+        const Shower& shower = ShowerByCode(code);
         const SkyPoint december30 = RadiantOnDate(shower, 2025, 12, 30);
         const SkyPoint december31 = RadiantOnDate(shower, 2025, 12, 31);
         const SkyPoint january1 = RadiantOnDate(shower, 2026, 1, 1);
@@ -546,7 +539,7 @@ AssociationSettings ImoRule() {
 TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
     // Nights of Perseids over five days with their radiant's motion, a quarter sporadic, on the
     // sample chart turned a little.
-    const Shower& perseids = Find("PER");
+    const Shower& perseids = ShowerByCode("PER");
     const ShowerTable onlyPerseids{perseids};
     const SkyPoint first = RadiantOnDate(perseids, 2025, 8, 10);
     const SkyPoint fifth = RadiantOnDate(perseids, 2025, 8, 14);
@@ -596,7 +589,7 @@ TEST(Association, FindsShowerMeteorsAndLeavesSporadicsAlone) {
 }
 
 TEST(Association, NeedsTheRadiantBehindTheStartAndTheShowerActive) {
-    const Shower& perseids = Find("PER");
+    const Shower& perseids = ShowerByCode("PER");
     const ShowerTable table{perseids};
     const Eigen::Vector3d radiant = support::Unit(RadiantOnDate(perseids, 2025, 8, 12));
     // A trail 20° from the radiant, flying away from it.

@@ -8,12 +8,25 @@
 #include <Eigen/Geometry>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "analysis/Calibration.h"
+#include "analysis/Showers.h"
 #include "model/MeteorRecord.h"
 
 namespace trailvane::support {
+
+// The built-in table's shower of the code; a test naming a shower the table lacks fails.
+inline const Shower& ShowerByCode(const std::string& code) {
+    for (const Shower& shower : BuiltInShowers()) {
+        if (shower.Code == code) {
+            return shower;
+        }
+    }
+    throw std::runtime_error("no shower " + code);
+}
 
 inline Eigen::Vector3d Unit(SkyPoint sky) {
     double c[3];
