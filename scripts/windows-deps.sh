@@ -203,6 +203,23 @@ EOF
     say "ERFA built in $((SECONDS - start)) s"
 fi
 
+# cmake_into_prefix NAME SOURCE PREFIX OPTIONS...: configures SOURCE for Windows with OPTIONS,
+# builds it (niced, logged to PREFIX.log), installs it into PREFIX and stamps it complete last.
+cmake_into_prefix() {
+    local name=$1 source=$2 prefix=$3
+    shift 3
+    local start=$SECONDS
+    {
+        cmake -S "$source" -B "$prefix.build" "$@" \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" &&
+            nice -n 10 cmake --build "$prefix.build" -j "$jobs" &&
+            cmake --install "$prefix.build"
+    } >"$prefix.log" 2>&1 || fail "the $name build failed: see the end of $prefix.log"
+    rm -rf "$prefix.build"
+    touch "$prefix/.complete"
+    say "$name built in $((SECONDS - start)) s"
+}
+
 # GoogleTest: the sources Debian's libgtest-dev ships, built static for the test programs.
 gtest_source=/usr/src/googletest
 [[ -f $gtest_source/CMakeLists.txt ]] || fail "$gtest_source is missing: install libgtest-dev"
@@ -211,16 +228,7 @@ gtest_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUI
 gtest_prefix=$cache/googletest-$gtest_version-$(options_hash "${gtest_options[@]}")
 if [[ $(check_prefix "$gtest_prefix") == build ]]; then
     say "building GoogleTest $gtest_version for Windows into $gtest_prefix"
-    start=$SECONDS
-    {
-        cmake -S "$gtest_source" -B "$gtest_prefix.build" "${gtest_options[@]}" \
-            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$gtest_prefix" &&
-            nice -n 10 cmake --build "$gtest_prefix.build" -j "$jobs" &&
-            cmake --install "$gtest_prefix.build"
-    } >"$gtest_prefix.log" 2>&1 || fail "the GoogleTest build failed: see $gtest_prefix.log"
-    rm -rf "$gtest_prefix.build"
-    touch "$gtest_prefix/.complete"
-    say "GoogleTest built in $((SECONDS - start)) s"
+    cmake_into_prefix GoogleTest "$gtest_source" "$gtest_prefix" "${gtest_options[@]}"
 fi
 
 # Qt: only the modules and features the program uses (QtConcurrent runs the analysis, Qt Test the
@@ -247,18 +255,8 @@ qt_options=(
 qt_prefix=$cache/qt6-base-$qt_version-$(options_hash "${qt_options[@]}")
 if [[ $(check_prefix "$qt_prefix") == build ]]; then
     qt_source=$(unpack_source qt6-base "$qt_version" CMakeLists.txt)
-    log=$qt_prefix.log
-    say "building Qt $qt_version for Windows into $qt_prefix (about 30 minutes on 2 cores; log: $log)"
-    start=$SECONDS
-    {
-        cmake -S "$qt_source" -B "$qt_prefix.build" "${qt_options[@]}" \
-            -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" &&
-            nice -n 10 cmake --build "$qt_prefix.build" -j "$jobs" &&
-            cmake --install "$qt_prefix.build"
-    } >"$log" 2>&1 || fail "the Qt build failed: see the end of $log"
-    rm -rf "$qt_prefix.build"
-    touch "$qt_prefix/.complete"
-    say "Qt built in $((SECONDS - start)) s"
+    say "building Qt $qt_version for Windows into $qt_prefix (about 30 minutes on 2 cores; log: $qt_prefix.log)"
+    cmake_into_prefix Qt "$qt_source" "$qt_prefix" "${qt_options[@]}"
 fi
 
 echo "qt=$qt_prefix"
