@@ -12,7 +12,6 @@
 #include <numbers>
 #include <random>
 
-#include "analysis/Calibration.h"
 #include "analysis_ui/AnalysisPage.h"
 #include "analysis_ui/ChartView.h"
 #include "bench/Bench.h"
@@ -20,6 +19,7 @@
 #include "bench/LoadedWindow.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
+#include "sky/Calibration.h"
 #include "viewer/DateRange.h"
 
 namespace trailvane::bench {
