@@ -37,7 +37,7 @@
 #include "base/Texts.h"
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
 #include "sky/StarCatalogue.h"

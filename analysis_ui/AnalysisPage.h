@@ -13,7 +13,7 @@
 #include "analysis/AnalysisSession.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/MeteorRecord.h"
-#include "platform/ChartPicture.h"
+#include "picture/ChartPicture.h"
 #include "platform/Interaction.h"
 #include "sky/StarDots.h"
 

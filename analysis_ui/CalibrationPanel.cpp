@@ -23,7 +23,7 @@
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/Texts.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
 #include "sky/StarCatalogue.h"

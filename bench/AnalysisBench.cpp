@@ -18,7 +18,7 @@
 #include "bench/Fixtures.h"
 #include "bench/LoadedWindow.h"
 #include "model/DataFile.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "sky/Calibration.h"
 #include "viewer/DateRange.h"
 

@@ -44,7 +44,7 @@
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
 #include "model/DataFile.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/TTrackBar.h"
 #include "sky/AngleText.h"
 #include "sky/StarCatalogue.h"
