@@ -140,7 +140,7 @@ void Exclude(std::vector<bool>& excluded, const Eigen::Vector3d& around) {
 
 RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings) {
     RadiantSearch search;
-    const std::vector<Prepared> prepared = PrepareAll(trails);
+    const std::vector<Prepared> prepared = PrepareAll(trails, settings.ChartTangent);
     std::vector<std::size_t> usable;
     Eigen::Matrix3d normals = Eigen::Matrix3d::Zero();
     for (std::size_t i = 0; i < prepared.size(); ++i) {
@@ -294,7 +294,7 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                                                std::span<const Eigen::Vector3d> places,
                                                const RadiantSettings& settings) {
     std::vector<ExpectedTest> tests(places.size());
-    const std::vector<Prepared> prepared = PrepareAll(trails);
+    const std::vector<Prepared> prepared = PrepareAll(trails, settings.ChartTangent);
     std::vector<std::size_t> usable;
     // The trails measured: a trail a radiant has taken almost whole adds next to nothing, the same
     // on the night and on its random copies, and leaving it out keeps a slider step quick.

@@ -28,6 +28,23 @@ LocalAxes AxesAt(const Eigen::Vector3d& point) {
     return {east, point.cross(east)};
 }
 
+// The share of the plotting variance at the tangent point that an end at `point` has across a
+// trail whose great circle has this normal. The gnomonic projection stretches the chart by 1/cos² r
+// along the radius from the tangent point and by 1/cos r across it (r the distance), so an error
+// of the same length on the chart is that much less sky; across the trail is along the normal.
+double ChartFactor(const Eigen::Vector3d& tangent, const Eigen::Vector3d& point,
+                   const Eigen::Vector3d& normal) {
+    const double cosine = tangent.dot(point);
+    if (cosine <= 0.0) {
+        return 1.0;
+    }
+    const Eigen::Vector3d outward = cosine * point - tangent;
+    const double sine = outward.norm();
+    const double radial = sine > 1e-12 ? normal.dot(outward) / sine : 0.0;
+    const double cosine2 = cosine * cosine;
+    return cosine2 * (cosine2 * radial * radial + 1.0 - radial * radial);
+}
+
 // The longest step the fit takes at once: its linear model of the misses holds over a few degrees.
 constexpr double MaxStep = 2.0 * Degree;
 
@@ -55,8 +72,10 @@ std::optional<Residual> MissResidual(const Prepared& p, const Eigen::Vector3d& p
     // MissVariance's change with the cosine of the distance, the sine following it.
     const double fromStart = sinDistance * p.CosLength + cosDistance * p.SinLength;
     const double fromStartChange = p.SinLength - cosDistance / sinDistance * p.CosLength;
-    const double varianceChange = 2.0 * endVariance * (fromStart * fromStartChange - cosDistance) /
-                                  (p.SinLength * p.SinLength);
+    const double varianceChange =
+        2.0 * endVariance *
+        (p.StartFactor * fromStart * fromStartChange - p.EndFactor * cosDistance) /
+        (p.SinLength * p.SinLength);
     const double miss = p.Normal.dot(point);
     const double deviation = std::sqrt(variance);
     return Residual{
@@ -89,7 +108,7 @@ double ScaledBesselI0(double kappa) {
            std::sqrt(kappa);
 }
 
-Prepared Prepare(const SkyTrail& trail) {
+Prepared Prepare(const SkyTrail& trail, const std::optional<Eigen::Vector3d>& tangent) {
     Prepared p;
     p.Start = trail.Start;
     const Eigen::Vector3d normal = trail.Start.cross(trail.End);
@@ -102,14 +121,19 @@ Prepared Prepare(const SkyTrail& trail) {
     p.SinLength = sine;
     p.CosLength = trail.Start.dot(trail.End);
     p.Usable = true;
+    if (tangent) {
+        p.StartFactor = ChartFactor(*tangent, trail.Start, p.Normal);
+        p.EndFactor = ChartFactor(*tangent, trail.End, p.Normal);
+    }
     return p;
 }
 
-std::vector<Prepared> PrepareAll(std::span<const SkyTrail> trails) {
+std::vector<Prepared> PrepareAll(std::span<const SkyTrail> trails,
+                                 const std::optional<Eigen::Vector3d>& tangent) {
     std::vector<Prepared> prepared;
     prepared.reserve(trails.size());
     for (const SkyTrail& trail : trails) {
-        prepared.push_back(Prepare(trail));
+        prepared.push_back(Prepare(trail, tangent));
     }
     return prepared;
 }
@@ -118,7 +142,8 @@ double MissVariance(const Prepared& p, double sinDistance, double cosDistance, d
     // A sideways error at one end moves the line at the point by sin(distance to the other end)
     // over sin(length).
     const double fromStart = sinDistance * p.CosLength + cosDistance * p.SinLength;
-    return endVariance * (fromStart * fromStart + sinDistance * sinDistance) /
+    return endVariance *
+           (p.StartFactor * fromStart * fromStart + p.EndFactor * sinDistance * sinDistance) /
            (p.SinLength * p.SinLength);
 }
 
