@@ -5,8 +5,8 @@
 #include <tuple>
 #include <utility>
 
-#include "analysis/NumberText.h"
-#include "platform/QtStrings.h"
+#include "base/NumberText.h"
+#include "picture/QtStrings.h"
 
 #include "analysis_ui/NightPainter.h"
 

@@ -10,10 +10,10 @@
 #include <array>
 #include <cmath>
 
-#include "analysis/NumberText.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
 #include "mapimage/MapImage.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 
 namespace trailvane {
 

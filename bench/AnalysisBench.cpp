@@ -12,14 +12,14 @@
 #include <numbers>
 #include <random>
 
-#include "analysis/Calibration.h"
 #include "analysis_ui/AnalysisPage.h"
 #include "analysis_ui/ChartView.h"
 #include "bench/Bench.h"
 #include "bench/Fixtures.h"
 #include "bench/LoadedWindow.h"
 #include "model/DataFile.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
+#include "sky/Calibration.h"
 #include "viewer/DateRange.h"
 
 namespace trailvane::bench {

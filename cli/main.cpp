@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/BmpSize.h"
 #include "analysis/Night.h"
 #include "base/CommandLine.h"
 #include "base/Errors.h"
@@ -18,6 +17,7 @@
 #include "cli/Report.h"
 #include "mapimage/MapPicture.h"
 #include "model/DataFile.h"
+#include "sky/BmpSize.h"
 
 namespace {
 

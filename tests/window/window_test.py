@@ -361,7 +361,7 @@ def case_analysis(session, args):
 
 # -- star mode: a chart calibrated by clicking its stars ----------------------------------------
 
-CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'analysis',
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'sky',
                          'bright-stars.txt')
 CHART_AREA = (96, 96, 100)      # the chart view's colour around the chart
 PROPOSAL_REACH = 12.0           # chart pixels a rough calibration may miss a star by and propose it
@@ -545,7 +545,7 @@ def case_star_clicks(session, args):
     the calibration fitted. The file saved beside the chart must agree with the exact one."""
     check(args.chart_program, 'star-clicks needs --chart-program')
     name = os.path.join(session.home, 'geminids')
-    made = subprocess.run([args.chart_program, 'make', '--centre', '100,20', '--scale', '12',
+    made = subprocess.run([args.chart_program, 'make', '--centre', '100,20', '--pixels-per-degree', '12',
                            '--size', '560x440', '--out', name], capture_output=True)
     check(made.returncode == 0, 'trailvane-chart make failed: %s'
           % made.stderr.decode(errors='replace'))
