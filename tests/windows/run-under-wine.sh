@@ -59,6 +59,9 @@ summary() {
         if [[ -n $line ]]; then
             passed=$((passed + t - f))
             failed=$((failed + f))
+        else
+            # CTest stopped before running anything (a suite's test list could not be read).
+            failed=$((failed + 1))
         fi
     done
     line=$(grep -E '^installer: [0-9]+ passed, [0-9]+ failed' "$work/installer.log" | tail -n 1 || true)
