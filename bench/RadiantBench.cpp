@@ -73,6 +73,42 @@ void SolveAndAssociate(benchmark::State& state) {
     }
 }
 
+// The whole answer of a real night, as the command line gives it; fails unless a radiant stands
+// out.
+void RealAnswer(benchmark::State& state, const RealNight& night) {
+    const ShowerTable& showers = BuiltInShowers();
+    for (auto _ : state) {
+        const NightAnalysis answer =
+            AnalyseNight(night.Records, night.Calibration, night.Size, std::nullopt, showers);
+        if (!answer.Radiant || !answer.Radiant->Significant) {
+            state.SkipWithError("the real trails did not give a radiant that stands out");
+            break;
+        }
+        benchmark::DoNotOptimize(answer.Radiant->P);
+    }
+}
+
+// The season's trails of the days from `first` to `last` on the sky.
+std::vector<SkyTrail> SeasonTrails(int first, int last) {
+    const RealNight& season = PerseidSeason();
+    std::vector<SkyTrail> trails;
+    for (const NumberedRecord& n : SeasonDays(first, last)) {
+        trails.push_back(TrailOnSky(n.Record, season.Calibration, season.Size));
+    }
+    return trails;
+}
+
+void SeasonMapAfterStep(benchmark::State& state) {
+    const RealNight& season = PerseidSeason();
+    const RadiantMap last =
+        MakeRadiantMap(SeasonTrails(1, 12), season.Calibration, season.Size, 1.0);
+    const std::vector<SkyTrail> next = SeasonTrails(2, 13);
+    for (auto _ : state) {
+        const RadiantMap map = MakeRadiantMap(next, season.Calibration, season.Size, 1.0, &last);
+        benchmark::DoNotOptimize(map.Peak);
+    }
+}
+
 void Map(benchmark::State& state) {
     const RadiantCase& c = Case();
     for (auto _ : state) {
@@ -135,6 +171,15 @@ void BuildSum(benchmark::State& state) {
 }  // namespace
 
 void RegisterRadiantBenchmarks() {
+    Add("radiant_answer_real_182", [](benchmark::State& s) { RealAnswer(s, PerseidNight()); });
+    Add("radiant_answer_season_1024", [](benchmark::State& s) { RealAnswer(s, PerseidSeason()); });
+    Add("radiant_map_step_season_1024", SeasonMapAfterStep);
+    Compare("Whole answer, real Perseid night, 182 trails (AnalyseNight)",
+            "radiant_answer_real_182", "slider_change_641x481");
+    Compare("Whole answer, Perseid season, 1024 trails over 24 days (AnalyseNight)",
+            "radiant_answer_season_1024", "slider_change_641x481");
+    Compare("Radiant map after a day's step of the Perseid season, 1200x900",
+            "radiant_map_step_season_1024", "slider_change_641x481");
     Add("radiant_solve_associate_1024", SolveAndAssociate);
     Add("radiant_sum_once_1024", BuildSum);
     Compare("Radiant and showers, 1024 trails (AnalyseNight)", "radiant_solve_associate_1024",
