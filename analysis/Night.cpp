@@ -293,6 +293,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
     }
     RadiantSettings radiantSettings;
     radiantSettings.EndError = settings.EndError;
+    radiantSettings.Runner = settings.Runner;
     RadiantSearch search = FindRadiants(turned, radiantSettings);
     if (search.Radiants.empty()) {
         night.Problem = std::move(search.Problem);

@@ -34,6 +34,9 @@ struct AnalysisSettings {
     // Turns every trail for a drifting radiant to the reference date before the map, the
     // radiants and the unlisted radiants' association; the listed showers already move.
     std::optional<RadiantDrift> Drift;
+    // Runs the radiants' random and resampled nights on several cores (RadiantSettings::Runner);
+    // the answer does not depend on it.
+    const ParallelRunner* Runner = nullptr;
 };
 
 // One meteor of the night and the shower it belongs to.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/Calibration.h"
+#include "base/Parallel.h"
 
 namespace trailvane {
 
@@ -38,6 +39,9 @@ struct RadiantSettings {
     unsigned Seed = 20251214;
     // Radiants a search for several reports at most (FindRadiants); SolveRadiant looks for one.
     int MaxRadiants = 6;
+    // Where the random nights and resampled nights run: several at once on the runner, in turn
+    // without one. Each has a seed of its own, so the answer is the same either way.
+    const ParallelRunner* Runner = nullptr;
 };
 
 inline constexpr double SignificanceLevel = 0.01;

@@ -38,6 +38,7 @@
 #include "base/Texts.h"
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
+#include "parallel/ThreadPoolRunner.h"
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
@@ -447,6 +448,7 @@ void AnalysisPage::StartAnalysis() {
     m_pending = false;
     // The trails are put on the sky here, where a calibration fault can still be shown.
     AnalysisJob job = m_session.Job();
+    job.Settings.Runner = &ThreadPoolRunner();
     m_running = true;
     m_analysis.setFuture(QtConcurrent::run([job = std::move(job)] { return RunAnalysis(job); }));
     // The last result of this night stays in view, marked as being worked on.

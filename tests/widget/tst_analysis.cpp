@@ -1473,10 +1473,11 @@ private slots:
     void radiantThatDoesNotStandOutSaysSo() {
         Page p;
         QVERIFY(p.Start(true));
-        // August: the Perseids, then a peak of ten trails that does not stand out. (Early August
-        // alone gives those ten to the Southern δ-Aquariids, whose own test they pass.)
-        p.page.SetTrails(
-            support::Numbered(p.records, [](const MeteorRecord& r) { return r.Month == 8; }));
+        // 1-20 August: the Perseids, then a peak of ten trails that does not stand out. (The ten
+        // are Southern δ-Aquariids, whose own test they pass narrowly or not at all by the range:
+        // early August, or the whole month, may give them to the shower.)
+        p.page.SetTrails(support::Numbered(
+            p.records, [](const MeteorRecord& r) { return r.Month == 8 && r.Day <= 20; }));
         const AnalysisResult& result = p.Result();
         QCOMPARE(static_cast<std::size_t>(p.page.RadiantTable->rowCount()), result.Radiants.size());
         int quiet = 0;
