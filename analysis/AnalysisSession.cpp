@@ -8,11 +8,11 @@
 #include <cmath>
 #include <system_error>
 
-#include "analysis/AnalysisErrors.h"
-#include "analysis/AngleText.h"
 #include "analysis/Night.h"
-#include "analysis/NumberText.h"
+#include "base/AnalysisErrors.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
+#include "sky/AngleText.h"
 
 namespace trailvane {
 

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/Calibration.h"
-#include "analysis/ChartPlan.h"
 #include "analysis/Night.h"
 #include "analysis/NightGeometry.h"
 #include "analysis/NightTable.h"
-#include "analysis/RadiantSolver.h"
-#include "analysis/Showers.h"
-#include "analysis/StarDots.h"
-#include "analysis/StarRefinement.h"
 #include "model/MeteorRecord.h"
+#include "radiant/RadiantSolver.h"
+#include "showers/Showers.h"
+#include "sky/Calibration.h"
+#include "sky/ChartPlan.h"
+#include "sky/StarDots.h"
+#include "sky/StarRefinement.h"
 
 namespace trailvane {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/NightDays.h"
 #include "analysis/NightGeometry.h"
-#include "analysis/RadiantSearch.h"
 #include "base/Texts.h"
+#include "radiant/RadiantSearch.h"
+#include "showers/NightDays.h"
 
 namespace trailvane {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Association.h"
-#include "analysis/Calibration.h"
-#include "analysis/Drift.h"
-#include "analysis/RadiantMap.h"
-#include "analysis/RadiantSolver.h"
-#include "analysis/Showers.h"
 #include "model/MeteorRecord.h"
+#include "radiant/Association.h"
+#include "radiant/Drift.h"
+#include "radiant/RadiantMap.h"
+#include "radiant/RadiantSolver.h"
+#include "showers/Showers.h"
+#include "sky/Calibration.h"
 
 namespace trailvane {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "analysis/NightDays.h"
+#include "showers/NightDays.h"
 
 namespace trailvane {
 

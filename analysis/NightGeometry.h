@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "analysis/Calibration.h"
-#include "analysis/Showers.h"
 #include "model/MeteorRecord.h"
+#include "showers/Showers.h"
+#include "sky/Calibration.h"
 
 namespace trailvane {
 

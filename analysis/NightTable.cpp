@@ -6,7 +6,7 @@
 #include <numbers>
 #include <tuple>
 
-#include "analysis/NumberText.h"
+#include "base/NumberText.h"
 
 namespace trailvane {
 

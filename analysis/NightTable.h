@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/Night.h"
-#include "analysis/Showers.h"
 #include "model/MeteorRecord.h"
+#include "showers/Showers.h"
 
 namespace trailvane {
 

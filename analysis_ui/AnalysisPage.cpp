@@ -26,15 +26,14 @@
 #include <array>
 #include <cmath>
 
-#include "analysis/AnalysisErrors.h"
-#include "analysis/NumberText.h"
-#include "analysis/StarCatalogue.h"
 #include "analysis_ui/CalibrationPanel.h"
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
 #include "analysis_ui/NewChartDialog.h"
+#include "base/AnalysisErrors.h"
 #include "base/Errors.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
@@ -42,6 +41,7 @@
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
+#include "sky/StarCatalogue.h"
 
 namespace trailvane {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "analysis/AnalysisSession.h"
-#include "analysis/StarDots.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/MeteorRecord.h"
 #include "platform/ChartPicture.h"
 #include "platform/Interaction.h"
+#include "sky/StarDots.h"
 
 class QCheckBox;
 class QLabel;

@@ -19,14 +19,14 @@
 #include <utility>
 
 #include "analysis/AnalysisSession.h"
-#include "analysis/NumberText.h"
-#include "analysis/StarCatalogue.h"
 #include "base/Errors.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
 #include "platform/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
+#include "sky/StarCatalogue.h"
 
 namespace trailvane {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "analysis/Calibration.h"
-#include "analysis/StarDots.h"
 #include "platform/Interaction.h"
+#include "sky/Calibration.h"
+#include "sky/StarDots.h"
 
 class QCheckBox;
 class QComboBox;

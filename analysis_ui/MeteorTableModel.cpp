@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "analysis/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/QtStrings.h"
 
 #include "analysis_ui/NightPainter.h"

@@ -12,9 +12,9 @@
 #include <numbers>
 #include <utility>
 
-#include "analysis/AngleText.h"
-#include "analysis/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/ScreenReader.h"
+#include "sky/AngleText.h"
 
 namespace trailvane {
 

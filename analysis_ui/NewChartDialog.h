@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "analysis/AnalysisSession.h"
-#include "analysis/ChartPlan.h"
+#include "sky/ChartPlan.h"
 
 class QComboBox;
 class QLineEdit;

@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 
-#include "analysis/NumberText.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
 #include "mapimage/MapImage.h"
 #include "platform/QtStrings.h"

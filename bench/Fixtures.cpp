@@ -10,9 +10,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "analysis/BmpSize.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
+#include "sky/BmpSize.h"
 
 namespace trailvane::bench {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Calibration.h"
 #include "model/MeteorRecord.h"
+#include "sky/Calibration.h"
 
 namespace trailvane::bench {
 

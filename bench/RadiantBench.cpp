@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "analysis/Night.h"
-#include "analysis/RadiantMap.h"
-#include "analysis/RadiantSearch.h"
 #include "bench/Bench.h"
 #include "bench/Fixtures.h"
+#include "radiant/RadiantMap.h"
+#include "radiant/RadiantSearch.h"
 
 namespace trailvane::bench {
 

@@ -12,10 +12,10 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/AngleText.h"
-#include "analysis/NumberText.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
+#include "sky/AngleText.h"
 
 namespace trailvane {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "analysis/ChartPlan.h"
-#include "analysis/StarDots.h"
+#include "sky/ChartPlan.h"
+#include "sky/StarDots.h"
 
 class QPainter;
 

@@ -7,11 +7,11 @@
 #include <map>
 #include <optional>
 
-#include "analysis/AnalysisErrors.h"
-#include "analysis/AngleText.h"
-#include "analysis/NumberText.h"
+#include "base/AnalysisErrors.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
+#include "sky/AngleText.h"
 
 namespace trailvane::chart_cli {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/ChartPlan.h"
+#include "sky/ChartPlan.h"
 
 namespace trailvane::chart_cli {
 

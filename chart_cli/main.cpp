@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/NumberText.h"
-#include "analysis/StarRefinement.h"
 #include "base/CommandLine.h"
 #include "base/Errors.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
 #include "chart/ChartPainter.h"
 #include "chart_cli/Options.h"
+#include "sky/StarRefinement.h"
 
 namespace {
 

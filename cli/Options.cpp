@@ -8,8 +8,8 @@
 #include <cmath>
 #include <map>
 
-#include "analysis/NumberText.h"
 #include "base/Files.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
 
 namespace trailvane::cli {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/Calibration.h"
 #include "analysis/Night.h"
+#include "sky/Calibration.h"
 
 namespace trailvane::cli {
 

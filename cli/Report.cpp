@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis/NightTable.h"
-#include "analysis/NumberText.h"
-#include "analysis/Showers.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
+#include "showers/Showers.h"
 
 namespace trailvane::cli {
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/BmpSize.h"
 #include "analysis/Night.h"
 #include "base/CommandLine.h"
 #include "base/Errors.h"
@@ -19,6 +18,7 @@
 #include "mapimage/MapPicture.h"
 #include "model/DataFile.h"
 #include "parallel/ThreadPoolRunner.h"
+#include "sky/BmpSize.h"
 
 namespace {
 

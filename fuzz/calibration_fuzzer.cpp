@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/AnalysisErrors.h"
-#include "analysis/Calibration.h"
-#include "analysis/NumberText.h"
+#include "base/AnalysisErrors.h"
+#include "base/NumberText.h"
 #include "base/Texts.h"
 #include "fuzz/FuzzInputFile.h"
+#include "sky/Calibration.h"
 
 namespace {
 

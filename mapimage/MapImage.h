@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QRectF>
 
-#include "analysis/RadiantMap.h"
+#include "radiant/RadiantMap.h"
 
 namespace trailvane {
 

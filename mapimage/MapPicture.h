@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "analysis/RadiantMap.h"
+#include "radiant/RadiantMap.h"
 
 namespace trailvane {
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Remakes analysis/bright-stars.txt, the star catalogue built into Trailvane.
+"""Remakes sky/bright-stars.txt, the star catalogue built into Trailvane.
 
 The source is the Yale Bright Star Catalogue, 5th revised edition (Hoffleit & Warren 1991), as
 Debian's xplanet package carries it in usr/share/xplanet/stars/BSC. Only this script needs that
 file, not the build. To get it:
 
     apt-get download xplanet && dpkg -x xplanet_*.deb x
-    python3 scripts/make-star-catalogue.py x/usr/share/xplanet/stars/BSC > analysis/bright-stars.txt
+    python3 scripts/make-star-catalogue.py x/usr/share/xplanet/stars/BSC > sky/bright-stars.txt
 
 Each line of the source gives declination (degrees), right ascension (hours), V magnitude, the
 catalogue's name field in quotes (Flamsteed number, Bayer letter with its superscript digit,
@@ -110,7 +110,7 @@ def name_stars(stars):
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: make-star-catalogue.py PATH/TO/xplanet/stars/BSC > analysis/bright-stars.txt")
+        sys.exit("usage: make-star-catalogue.py PATH/TO/xplanet/stars/BSC > sky/bright-stars.txt")
     stars = read_stars(sys.argv[1])
     name_stars(stars)
     stars.sort(key=lambda s: s["hr"])

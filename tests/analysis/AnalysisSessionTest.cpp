@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisSession.h"
 #include "analysis/NightGeometry.h"
 #include "analysis/NightTable.h"
+#include "base/AnalysisErrors.h"
 #include "model/DataFile.h"
 #include "support/Numbered.h"
 #include "support/TempFolder.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisSession.h"
-#include "analysis/AngleText.h"
+#include "base/AnalysisErrors.h"
+#include "sky/AngleText.h"
 
 namespace trailvane {
 namespace {

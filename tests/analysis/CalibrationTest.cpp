@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "SyntheticNight.h"
-#include "analysis/AnalysisErrors.h"
-#include "analysis/BmpSize.h"
-#include "analysis/Calibration.h"
+#include "base/AnalysisErrors.h"
 #include "base/Files.h"
+#include "sky/BmpSize.h"
+#include "sky/Calibration.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {

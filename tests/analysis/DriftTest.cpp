@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SyntheticNight.h"
-#include "analysis/Drift.h"
 #include "analysis/Night.h"
+#include "radiant/Drift.h"
 
 namespace trailvane {
 namespace {

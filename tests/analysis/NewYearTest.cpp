@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "SyntheticNight.h"
-#include "analysis/Drift.h"
 #include "analysis/Night.h"
-#include "analysis/NightDays.h"
 #include "analysis/NightGeometry.h"
+#include "radiant/Drift.h"
+#include "showers/NightDays.h"
 
 namespace trailvane {
 namespace {

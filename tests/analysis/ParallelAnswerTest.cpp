@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/BmpSize.h"
 #include "analysis/Night.h"
 #include "model/DataFile.h"
 #include "parallel/ThreadPoolRunner.h"
+#include "sky/BmpSize.h"
 
 namespace trailvane {
 namespace {

@@ -11,7 +11,7 @@
 #include "SyntheticNight.h"
 #include "analysis/AnalysisSession.h"
 #include "analysis/Night.h"
-#include "analysis/RadiantMap.h"
+#include "radiant/RadiantMap.h"
 
 namespace trailvane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "SyntheticNight.h"
 #include "analysis/Night.h"
-#include "analysis/RadiantSolver.h"
+#include "radiant/RadiantSolver.h"
 
 namespace trailvane {
 namespace {

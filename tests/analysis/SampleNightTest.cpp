@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "SyntheticNight.h"
-#include "analysis/BmpSize.h"
 #include "analysis/Night.h"
 #include "model/DataFile.h"
+#include "sky/BmpSize.h"
 
 namespace trailvane {
 namespace {

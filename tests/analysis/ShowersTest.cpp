@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "SyntheticNight.h"
-#include "analysis/AnalysisErrors.h"
-#include "analysis/Association.h"
 #include "analysis/Night.h"
-#include "analysis/Showers.h"
+#include "base/AnalysisErrors.h"
+#include "radiant/Association.h"
+#include "showers/Showers.h"
 
 namespace trailvane {
 namespace {

@@ -10,8 +10,8 @@
 #include <numbers>
 #include <string>
 
-#include "analysis/AnalysisErrors.h"
-#include "analysis/StarCatalogue.h"
+#include "base/AnalysisErrors.h"
+#include "sky/StarCatalogue.h"
 
 namespace trailvane {
 namespace {

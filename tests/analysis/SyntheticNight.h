@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Calibration.h"
-#include "analysis/Showers.h"
 #include "model/MeteorRecord.h"
+#include "showers/Showers.h"
+#include "sky/Calibration.h"
 
 namespace trailvane::support {
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisErrors.h"
-#include "analysis/ChartPlan.h"
-#include "analysis/StarCatalogue.h"
-#include "analysis/StarRefinement.h"
+#include "base/AnalysisErrors.h"
 #include "base/Files.h"
 #include "chart/ChartPainter.h"
 #include "model/BmpReader.h"
+#include "sky/ChartPlan.h"
+#include "sky/StarCatalogue.h"
+#include "sky/StarRefinement.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisSession.h"
-#include "analysis/StarCatalogue.h"
-#include "analysis/StarDots.h"
-#include "analysis/StarRefinement.h"
+#include "base/AnalysisErrors.h"
 #include "base/Files.h"
+#include "sky/StarCatalogue.h"
+#include "sky/StarDots.h"
+#include "sky/StarRefinement.h"
 #include "support/TempFolder.h"
 
 namespace trailvane {

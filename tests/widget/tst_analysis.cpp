@@ -31,23 +31,23 @@
 #include <tuple>
 #include <vector>
 
-#include "analysis/AnalysisErrors.h"
-#include "analysis/AngleText.h"
 #include "analysis/NightGeometry.h"
-#include "analysis/NumberText.h"
-#include "analysis/StarCatalogue.h"
 #include "analysis_ui/AnalysisPage.h"
 #include "analysis_ui/CalibrationPanel.h"
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
 #include "analysis_ui/NewChartDialog.h"
 #include "analysis_ui/NightPainter.h"
+#include "base/AnalysisErrors.h"
 #include "base/Calendar.h"
+#include "base/NumberText.h"
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
 #include "model/DataFile.h"
 #include "platform/QtStrings.h"
 #include "platform/TTrackBar.h"
+#include "sky/AngleText.h"
+#include "sky/StarCatalogue.h"
 #include "support/Numbered.h"
 #include "support/WidgetSupport.h"
 

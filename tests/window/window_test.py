@@ -361,7 +361,7 @@ def case_analysis(session, args):
 
 # -- star mode: a chart calibrated by clicking its stars ----------------------------------------
 
-CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'analysis',
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'sky',
                          'bright-stars.txt')
 CHART_AREA = (96, 96, 100)      # the chart view's colour around the chart
 PROPOSAL_REACH = 12.0           # chart pixels a rough calibration may miss a star by and propose it

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "radiant/RadiantSolver.h"
+
+namespace trailvane {
+
+// The radiants of a night's trails, strongest first, or why none can be computed.
+struct RadiantSearch {
+    // Every radiant that stands out (Significant), strongest first, then the strongest peak of the
+    // rest, which does not, when one remains. Each radiant's Weights are each trail's probability
+    // of coming from it, the stronger radiants' shares taken out first.
+    std::vector<RadiantSolution> Radiants;
+    std::string Problem;  // why there is none (Russian); empty when the trails can hold one
+};
+
+// Finds every radiant that stands out, at most settings.MaxRadiants: the peaks of the trails'
+// back-traced measure over the sky (as SolveRadiant's start), strongest first. Each peak is
+// fitted by the mixture on the trails not yet taken, its error measured by resampling, and its
+// contrast set against the extreme-value law of the best contrast of random-direction nights, the
+// same nights for every peak, so that a peak anywhere on the sky must beat the best of a random
+// night. A radiant taken gives back its members' share before the next peak is looked for; a fit
+// that ends within 10° of a radiant taken is that radiant again and is passed over. The search
+// stops at the first peak that does not stand out, which is listed last. Seeded: the same trails
+// give the same answer. No radiant, with the reason, for fewer than two trails of non-zero length
+// or trails that all lie on one great circle.
+RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings = {});
+
+// How far about the place a radiant is expected at its convergence is looked for: the listed
+// showers' own spread and a hand plot's error of a few degrees.
+inline constexpr double ExpectedReach = 4.5;  // degrees
+
+// A radiant expected at a known place (a listed shower active on the night), tested there alone.
+struct ExpectedTest {
+    // The chance that the same trails turned to random directions converge near the place as
+    // well as these do, paid for the number of places tried (Šidák: 1 - (1 - p)^places).
+    double P = 1.0;
+    // The mixture fitted from the place, with its error, when P is at most SignificanceLevel.
+    std::optional<RadiantSolution> Radiant;
+};
+
+// Tests each place where it lies: the convergence is the best contrast (as FindRadiants measures
+// it, each trail counted with its weight in `weights`, by trail, one with less than a fiftieth
+// left not at all) within ExpectedReach of the place against the ring 15-25° about it; it is set
+// against the extreme-value law of the same measure on settings.NullNights nights of the trails
+// turned to random directions. The radiant of a place that stands out is fitted from it on the
+// same weights. Seeded; one answer a place, none for fewer than two trails measured.
+std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
+                                               std::span<const double> weights,
+                                               std::span<const Eigen::Vector3d> places,
+                                               const RadiantSettings& settings = {});
+
+}  // namespace trailvane
