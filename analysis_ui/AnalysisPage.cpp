@@ -81,6 +81,7 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     BindHandlers();
     DescribeForScreenReaders();
     MapScale->setToolTip(FromUtf8(texts::MapScaleMeaning));
+    connect(&m_analysis, &QFutureWatcherBase::resultReadyAt, this, &AnalysisPage::AnswerReady);
     connect(&m_analysis, &QFutureWatcherBase::finished, this, &AnalysisPage::AnalysisFinished);
     ShowResult();
 }
@@ -203,6 +204,10 @@ QWidget* AnalysisPage::BuildWorkArea() {
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     // Every heading whole, with its unit: the side column widens to what the columns need.
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The stretched last column never narrows below its size when stretching began: the
+    // smallest, so that it takes what its heading needs and no more.
+    Table->horizontalHeader()->setDefaultSectionSize(
+        Table->horizontalHeader()->minimumSectionSize());
     Table->horizontalHeader()->setStretchLastSection(true);
     // Every row of a column is written alike: measuring a season's thousand rows at each new
     // result held the event loop for tens of milliseconds, and a hundred give the same width.
@@ -450,15 +455,30 @@ void AnalysisPage::StartAnalysis() {
     AnalysisJob job = m_session.Job();
     job.Settings.Runner = &ThreadPoolRunner();
     m_running = true;
-    m_analysis.setFuture(QtConcurrent::run([job = std::move(job)] { return RunAnalysis(job); }));
+    // A first answer at once where the last answer's random nights can judge it, then the
+    // whole one; each is shown as it comes.
+    m_analysis.setFuture(
+        QtConcurrent::run([job = std::move(job)](QPromise<AnalysisResult>& promise) {
+            AnalysisJob whole = job;
+            if (std::optional<AnalysisResult> first = RunFirstAnswer(job)) {
+                // The same trails: the whole answer's map is the first's.
+                whole.PreviousMap = first->Map;
+                promise.addResult(std::move(*first));
+            }
+            promise.addResult(RunAnalysis(whole));
+        }));
     // The last result of this night stays in view, marked as being worked on.
+    ShowResult();
+}
+
+void AnalysisPage::AnswerReady(int index) {
+    // A result of a night gone since is dropped: the newer night's job waits as pending.
+    m_session.TakeResult(m_analysis.resultAt(index));
     ShowResult();
 }
 
 void AnalysisPage::AnalysisFinished() {
     m_running = false;
-    // A result of a night gone since is dropped: the newer night's job waits as pending.
-    m_session.TakeResult(m_analysis.result());
     if (m_pending) {
         RunReported(m_ui, [this] { StartAnalysis(); });
     }
@@ -518,6 +538,11 @@ void AnalysisPage::ShowResult() {
     const std::size_t total = result.Rows.size();
     if (result.Radiant && !result.Radiant->Significant) {
         text = texts::NotDistinctWhy(result.Radiant->P);
+    } else if (result.Radiant && result.Calibrated && result.FirstAnswer) {
+        text = texts::AnalysisRadiantFirst(
+            decimal(result.Radiant->Sky.Ra, 2), SignedText(result.Radiant->Sky.Dec, 2),
+            decimal(result.RadiantPixel.X, 0), decimal(result.RadiantPixel.Y, 0),
+            result.Radiant->Used, total);
     } else if (result.Radiant && result.Calibrated) {
         const RadiantSolution& radiant = *result.Radiant;
         text =
@@ -532,8 +557,11 @@ void AnalysisPage::ShowResult() {
     } else {
         text = texts::AnalysisNoRadiant(result.Problem, result.Calibrated);
     }
-    if (result.HasFoundRadiant()) {
+    if (result.HasFoundRadiant() && !result.FirstAnswer) {
         text += " " + texts::Significance(result.Radiant->P);
+    }
+    if (result.FirstAnswer) {
+        text += " " + std::string(texts::FirstAnswerNote);
     }
     if (IsBusy()) {
         text += " " + std::string(texts::AnalysisRunning);
@@ -828,13 +856,17 @@ void AnalysisPage::ShowRadiants() {
             name,
             result.Calibrated ? FromUtf8(DecimalText(s.Sky.Ra, 1)) : QStringLiteral("—"),
             result.Calibrated ? FromUtf8(SignedText(s.Sky.Dec, 1)) : QStringLiteral("—"),
-            result.Calibrated ? FromUtf8(DecimalText(s.Error.Major, 1)) : QStringLiteral("—"),
+            !result.Calibrated   ? QStringLiteral("—")
+            : result.FirstAnswer ? FromUtf8(texts::NotYetKnown)
+                                 : FromUtf8(DecimalText(s.Error.Major, 1)),
             QString::number(s.Used),
-            FromUtf8(texts::RadiantChanceCell(found.Test == RadiantTest::None ? texts::Chance(s.P)
-                                              : found.Test == RadiantTest::Listed
-                                                  ? texts::ChanceByTest(s.P, texts::ListedTestWord)
-                                                  : texts::ChanceByTest(s.P, texts::SkyTestWord),
-                                              s.Significant)),
+            result.FirstAnswer ? FromUtf8(texts::NotYetKnown)
+                               : FromUtf8(texts::RadiantChanceCell(
+                                     found.Test == RadiantTest::None ? texts::Chance(s.P)
+                                     : found.Test == RadiantTest::Listed
+                                         ? texts::ChanceByTest(s.P, texts::ListedTestWord)
+                                         : texts::ChanceByTest(s.P, texts::SkyTestWord),
+                                     s.Significant)),
         };
         // The whole row said at once, as the command line lists it, for a screen reader.
         const std::string shower = found.Match != nullptr
@@ -842,7 +874,11 @@ void AnalysisPage::ShowRadiants() {
                                        : UnlistedRadiantCode(static_cast<int>(k) + 1) + " (" +
                                              std::string(texts::UnknownRadiant) + ")";
         const QString spoken =
-            result.Calibrated
+            result.Calibrated && result.FirstAnswer
+                ? FromUtf8(texts::FirstAnswerRadiantLine(static_cast<int>(k) + 1, shower,
+                                                         DecimalText(s.Sky.Ra, 1),
+                                                         SignedText(s.Sky.Dec, 1), s.Used))
+            : result.Calibrated
                 ? FromUtf8(texts::ReportRadiantLine(
                                static_cast<int>(k) + 1, shower, DecimalText(s.Sky.Ra, 1),
                                SignedText(s.Sky.Dec, 1), DecimalText(s.Error.Major, 1), s.Used,

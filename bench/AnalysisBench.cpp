@@ -41,7 +41,7 @@ void AwaitAnalysis(const AnalysisPage& page) {
 
 // What a slider step costs. `Whole`: until the analysis, significance included, is shown;
 // `GuiThread`: only what the GUI thread does before it is free for the next event.
-enum class StepPart { Whole, Painted, GuiThread };
+enum class StepPart { Whole, Painted, GuiThread, FirstAnswer };
 
 void AnalysisAfterSliderStep(benchmark::State& state, StepPart part) {
     auto window = std::make_unique<AnalysedWindow>();
@@ -60,6 +60,17 @@ void AnalysisAfterSliderStep(benchmark::State& state, StepPart part) {
         // The hand-over of a slider step: the records of the range the viewer has just drawn.
         const std::vector<NumberedRecord>& range = ranges[step++ % 2];
         form.RefreshAnalysis(range);
+        if (part == StepPart::FirstAnswer) {
+            // Until the page shows this step's first answer; the whole one is awaited untimed.
+            while (page.IsBusy() && !(page.Session().Result().FirstAnswer &&
+                                      page.Session().Result().Rows.size() == range.size())) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            state.PauseTiming();
+            AwaitAnalysis(page);
+            state.ResumeTiming();
+            continue;
+        }
         if (part == StepPart::GuiThread) {
             state.PauseTiming();
             AwaitAnalysis(page);
@@ -92,6 +103,10 @@ void RegisterAnalysisBenchmarks() {
     Add("analysis_gui_thread_season", [](benchmark::State& s) {
         AnalysisAfterSliderStep(s, StepPart::GuiThread);
     })->Iterations(5);
+    Add("analysis_first_answer_season",
+        [](benchmark::State& s) { AnalysisAfterSliderStep(s, StepPart::FirstAnswer); });
+    Compare("First answer shown after a day's step of the season, 1200x900",
+            "analysis_first_answer_season", "slider_change_641x481");
     Compare("Analysis after a day's step of the Perseid season, 12 of 24 days, 1200x900",
             "analysis_after_slider_season", "slider_change_641x481");
     Compare("Analysis after a day's step and its chart painted, 1200x900",

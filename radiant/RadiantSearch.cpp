@@ -275,13 +275,24 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
         // random nights are of what is left of the trails: the same nights, their trails
         // weighed anew. The second half of the nights is drawn only when the first leaves the
         // verdict open.
-        for (const int batch : Batches(settings.NullNights)) {
-            nulls.DrawUpTo(batch, weights);
-            solution.P = GumbelTail(nulls.Peaks(), contrast[peak]);
-            if (Decided(solution.P)) {
-                break;
+        std::vector<double> peaks;
+        if (settings.KnownNullPeaks != nullptr) {
+            // A first answer: the last whole answer's nights stand in for new ones.
+            const std::size_t round = search.Radiants.size();
+            if (round < settings.KnownNullPeaks->size()) {
+                peaks = (*settings.KnownNullPeaks)[round];
+            }
+        } else {
+            for (const int batch : Batches(settings.NullNights)) {
+                nulls.DrawUpTo(batch, weights);
+                peaks = nulls.Peaks();
+                if (Decided(GumbelTail(peaks, contrast[peak]))) {
+                    break;
+                }
             }
         }
+        solution.P = GumbelTail(peaks, contrast[peak]);
+        search.NullPeaks.push_back(std::move(peaks));
         solution.Significant = solution.P <= SignificanceLevel;
         search.Radiants.push_back(std::move(solution));
         if (!search.Radiants.back().Significant) {
@@ -300,7 +311,9 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
             }
         }
         AddMeasure(measure, prepared, changed, factors, endVariance);
-        nulls.Change(changed, factors);
+        if (settings.KnownNullPeaks == nullptr) {
+            nulls.Change(changed, factors);
+        }
         Exclude(excluded, fit.Point);
     }
     return search;

@@ -42,6 +42,10 @@ struct RadiantSettings {
     // Where the random nights and resampled nights run: several at once on the runner, in turn
     // without one. Each has a seed of its own, so the answer is the same either way.
     const ParallelRunner* Runner = nullptr;
+    // For a first answer: each radiant's chance read from these best contrasts of random nights
+    // (RadiantSearch::NullPeaks of the last search of nearly the same trails), the n-th list for
+    // the n-th radiant, instead of drawing nights; a radiant beyond the lists gets P = 1.
+    const std::vector<std::vector<double>>* KnownNullPeaks = nullptr;
 };
 
 inline constexpr double SignificanceLevel = 0.01;
