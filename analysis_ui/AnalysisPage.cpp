@@ -30,6 +30,7 @@
 #include "analysis_ui/ChartView.h"
 #include "analysis_ui/MeteorTableModel.h"
 #include "analysis_ui/NewChartDialog.h"
+#include "analysis_ui/RadiantsPanel.h"
 #include "base/AnalysisErrors.h"
 #include "base/Errors.h"
 #include "base/Files.h"
@@ -38,7 +39,7 @@
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
 #include "parallel/ThreadPoolRunner.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
 #include "sky/StarCatalogue.h"
@@ -80,7 +81,6 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     layout->addWidget(Stack);
     BindHandlers();
     DescribeForScreenReaders();
-    MapScale->setToolTip(FromUtf8(texts::MapScaleMeaning));
     connect(&m_analysis, &QFutureWatcherBase::resultReadyAt, this, &AnalysisPage::AnswerReady);
     connect(&m_analysis, &QFutureWatcherBase::finished, this, &AnalysisPage::AnalysisFinished);
     ShowResult();
@@ -94,7 +94,7 @@ AnalysisPage::~AnalysisPage() {
     m_model->SetResult(nullptr, {});
     Chart->SetScene({});
     // Hiding the tables on the way out resizes their columns, which must not refit a page gone.
-    for (const QTableView* table : {Table, static_cast<QTableView*>(RadiantTable)}) {
+    for (const QTableView* table : {Table, static_cast<QTableView*>(Radiants->Table)}) {
         disconnect(table->horizontalHeader(), nullptr, this, nullptr);
     }
 }
@@ -146,11 +146,8 @@ QWidget* AnalysisPage::BuildWorkArea() {
     switches->addWidget(Extensions);
     switches->addWidget(ShowerRadiants);
     switches->addStretch();
-    MapScale = new QLabel(side);
-    MapScale->hide();
     auto* mapRow = new QHBoxLayout;
     mapRow->addWidget(RadiantMapSwitch);
-    mapRow->addWidget(MapScale);
     mapRow->addStretch();
     auto* catalogue = new QHBoxLayout;
     catalogue->addWidget(CatalogueStars);
@@ -215,33 +212,9 @@ QWidget* AnalysisPage::BuildWorkArea() {
     SideTabs->addTab(Table, QStringLiteral("Метеоры"));
     Calibration = new CalibrationPanel(m_session, m_ui, SideTabs);
     SideTabs->addTab(Calibration, QStringLiteral("Калибровка"));
-    RadiantTable = new QTableWidget(0, 6, SideTabs);
-    RadiantTable->setHorizontalHeaderLabels({QStringLiteral("Поток"), QStringLiteral("α, °"),
-                                             QStringLiteral("δ, °"), QStringLiteral("Ошибка, °"),
-                                             QStringLiteral("Следов"), QStringLiteral("p")});
-    RadiantTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RadiantTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    RadiantTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RadiantTable->setTabKeyNavigation(false);
-    RadiantTable->verticalHeader()->hide();
-    RadiantTable->horizontalHeader()->setHighlightSections(false);
-    // Each column as wide as its heading and rows, the last taking the rest: columns stretched
-    // alike cut the longest heading first.
-    RadiantTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    RadiantTable->horizontalHeader()->setStretchLastSection(true);
-    const std::array<const char*, 6> radiantTips{
-        "Код потока из списка IMO или «—» для радианта не из списка.",
-        "Прямое восхождение радианта, J2000, градусы.",
-        "Склонение радианта, J2000, градусы.",
-        "Погрешность места радианта (1σ, большая полуось эллипса), градусы.",
-        "Число следов, на которых основан радиант.",
-        "Вероятность, от 0 до 1, что случайные направления сошлись бы не хуже; «не выделяется», "
-        "когда радиант не отличим от случайного схождения."};
-    for (int column = 0; column < RadiantTable->columnCount(); ++column) {
-        RadiantTable->horizontalHeaderItem(column)->setToolTip(
-            QString::fromUtf8(radiantTips[static_cast<std::size_t>(column)]));
-    }
-    SideTabs->addTab(RadiantTable, QStringLiteral("Радианты"));
+    Radiants = new RadiantsPanel(SideTabs);
+    SideTabs->addTab(Radiants, QStringLiteral("Радианты"));
+    mapRow->insertWidget(1, Radiants->MapScale);
 
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
@@ -261,7 +234,7 @@ QWidget* AnalysisPage::BuildWorkArea() {
     layout->addWidget(side);
     FitSideColumn(true);
     // The tables' columns, sized to their rows, widen with a night's texts.
-    for (const QTableView* table : {Table, static_cast<QTableView*>(RadiantTable)}) {
+    for (const QTableView* table : {Table, static_cast<QTableView*>(Radiants->Table)}) {
         connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
                 [this] { FitSideColumn(false); });
     }
@@ -302,7 +275,7 @@ void AnalysisPage::FitSideColumn(bool shrink) {
     // chart beside it does not move back and forth as results come.
     const int width = std::max(
         {SideWidth, m_side->layout()->minimumSize().width(), HeaderWidth(Table) + m_tabChrome,
-         HeaderWidth(RadiantTable) + m_tabChrome, shrink ? 0 : m_side->minimumWidth()});
+         HeaderWidth(Radiants->Table) + m_tabChrome, shrink ? 0 : m_side->minimumWidth()});
     if (width != m_side->minimumWidth() || width != m_side->maximumWidth()) {
         m_side->setFixedWidth(width);
     }
@@ -322,7 +295,7 @@ void AnalysisPage::BindHandlers() {
     bind(SaveFigure, &QPushButton::clicked, &AnalysisPage::SaveFigureClick);
     bind(SaveTable, &QPushButton::clicked, &AnalysisPage::SaveTableClick);
     bind(RadiantMapSwitch, &QCheckBox::toggled, &AnalysisPage::MapSwitchChanged);
-    connect(RadiantTable, &QTableWidget::itemSelectionChanged, this,
+    connect(Radiants, &RadiantsPanel::SelectionChanged, this,
             &AnalysisPage::RadiantSelectionChanged);
     bind(NewChart, &QPushButton::clicked, &AnalysisPage::NewChartClick);
     bind(NewChartFirst, &QPushButton::clicked, &AnalysisPage::NewChartClick);
@@ -368,10 +341,6 @@ void AnalysisPage::DescribeForScreenReaders() {
         {Legend, "Легенда карты", ""},
         {RadiantMapSwitch, "Карта радиантов",
          "Наложить на карту плотность продолжений следов назад: где они сходятся, там радиант."},
-        {MapScale, "Шкала карты радиантов", ""},
-        {RadiantTable, "Таблица радиантов",
-         "Радианты ночи, самый сильный первым: поток или «—», координаты, ошибка, число следов и "
-         "вероятность случайного схождения. Выбранная строка выделяет свои следы на карте."},
         {Extensions, "Продолжения назад",
          "Рисовать бледные продолжения следов, на которых основан радиант, назад к нему."},
         {ShowerRadiants, "Радианты потоков",
@@ -520,8 +489,8 @@ void AnalysisPage::ShowResult() {
         Summary->setText(FromUtf8(texts::AnalysisRunning));
         m_model->SetResult(nullptr, {});
         m_mapCells = QImage();
-        MapScale->setVisible(false);
-        ShowRadiants();
+        Radiants->MapScale->setVisible(false);
+        Radiants->ShowRadiants(nullptr);
         SaveTable->setEnabled(false);
         Legend->clear();
         Legend->setAccessibleDescription({});
@@ -576,11 +545,11 @@ void AnalysisPage::ShowResult() {
     // widens to show them all.
     Table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     m_mapCells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
-    MapScale->setVisible(!m_mapCells.isNull());
+    Radiants->MapScale->setVisible(!m_mapCells.isNull());
     if (!m_mapCells.isNull()) {
-        ShowMapScale(result.Map.Peak);
+        Radiants->ShowMapScale(result.Map.Peak);
     }
-    ShowRadiants();
+    Radiants->ShowRadiants(&result);
     m_selectedRow = -1;
     for (std::size_t i = 0; i < result.Rows.size(); ++i) {
         if (result.Rows[i].Slot == previousSlot) {
@@ -627,7 +596,7 @@ void AnalysisPage::UpdateScene() {
         scene.MapCells = &m_mapCells;
         scene.MapRect = MapArea(scene.Result->Map);
     }
-    scene.SelectedRadiant = m_selectedRadiant;
+    scene.SelectedRadiant = Radiants->Selected();
     const auto& calibration = m_session.Calibration();
     if (CatalogueStars->isChecked() && calibration && m_session.HasChart()) {
         for (const ChartStar& star :
@@ -671,13 +640,6 @@ int AnalysisPage::SelectedSlot() const {
                : 0;
 }
 
-void AnalysisPage::ForgetRadiantSelection() {
-    m_selectedRadiant = -1;
-    const QSignalBlocker quiet(RadiantTable->selectionModel());
-    RadiantTable->clearSelection();
-    RadiantTable->viewport()->update();
-}
-
 void AnalysisPage::ForgetRowSelection() {
     m_selectedRow = -1;
     const QSignalBlocker quiet(Table->selectionModel());
@@ -686,14 +648,12 @@ void AnalysisPage::ForgetRowSelection() {
 }
 
 void AnalysisPage::ForgetSelections() {
-    ForgetRadiantSelection();
+    Radiants->ForgetSelection();
     ForgetRowSelection();
 }
 
 void AnalysisPage::RadiantSelectionChanged() {
-    const auto rows = RadiantTable->selectionModel()->selectedRows();
-    m_selectedRadiant = rows.isEmpty() ? -1 : rows.first().row();
-    if (m_selectedRadiant >= 0) {
+    if (Radiants->Selected() >= 0) {
         ForgetRowSelection();
     }
     UpdateScene();
@@ -701,7 +661,7 @@ void AnalysisPage::RadiantSelectionChanged() {
 
 void AnalysisPage::SelectRow(int row) {
     if (row >= 0) {
-        ForgetRadiantSelection();
+        Radiants->ForgetSelection();
     }
     m_selectedRow = row;
     const QModelIndex shown =
@@ -728,7 +688,7 @@ void AnalysisPage::TableSelectionChanged() {
     const QModelIndexList rows = Table->selectionModel()->selectedRows();
     m_selectedRow = rows.isEmpty() ? -1 : m_sorted->mapToSource(rows.first()).row();
     if (m_selectedRow >= 0) {
-        ForgetRadiantSelection();
+        Radiants->ForgetSelection();
     }
     UpdateScene();
     if (m_selectedRow >= 0) {
@@ -841,96 +801,6 @@ void AnalysisPage::MapSwitchChanged() {
     settings.Map = RadiantMapSwitch->isChecked();
     m_session.SetSettings(settings);
     Recompute();
-}
-
-void AnalysisPage::ShowRadiants() {
-    const AnalysisResult& result = m_session.Result();
-    const QSignalBlocker quiet(RadiantTable);
-    RadiantTable->setRowCount(0);
-    for (std::size_t k = 0; k < result.Radiants.size(); ++k) {
-        const FoundRadiant& found = result.Radiants[k];
-        const RadiantSolution& s = found.Solution;
-        const QString name = found.Match != nullptr ? QString::fromStdString(found.Match->Code)
-                                                    : QStringLiteral("—");
-        const QStringList cells{
-            name,
-            result.Calibrated ? FromUtf8(DecimalText(s.Sky.Ra, 1)) : QStringLiteral("—"),
-            result.Calibrated ? FromUtf8(SignedText(s.Sky.Dec, 1)) : QStringLiteral("—"),
-            !result.Calibrated   ? QStringLiteral("—")
-            : result.FirstAnswer ? FromUtf8(texts::NotYetKnown)
-                                 : FromUtf8(DecimalText(s.Error.Major, 1)),
-            QString::number(s.Used),
-            result.FirstAnswer ? FromUtf8(texts::NotYetKnown)
-                               : FromUtf8(texts::RadiantChanceCell(
-                                     found.Test == RadiantTest::None ? texts::Chance(s.P)
-                                     : found.Test == RadiantTest::Listed
-                                         ? texts::ChanceByTest(s.P, texts::ListedTestWord)
-                                         : texts::ChanceByTest(s.P, texts::SkyTestWord),
-                                     s.Significant)),
-        };
-        // The whole row said at once, as the command line lists it, for a screen reader.
-        const std::string shower = found.Match != nullptr
-                                       ? found.Match->Code + " (" + found.Match->RussianName + ")"
-                                       : UnlistedRadiantCode(static_cast<int>(k) + 1) + " (" +
-                                             std::string(texts::UnknownRadiant) + ")";
-        const QString spoken =
-            result.Calibrated && result.FirstAnswer
-                ? FromUtf8(texts::FirstAnswerRadiantLine(static_cast<int>(k) + 1, shower,
-                                                         DecimalText(s.Sky.Ra, 1),
-                                                         SignedText(s.Sky.Dec, 1), s.Used))
-            : result.Calibrated
-                ? FromUtf8(texts::ReportRadiantLine(
-                               static_cast<int>(k) + 1, shower, DecimalText(s.Sky.Ra, 1),
-                               SignedText(s.Sky.Dec, 1), DecimalText(s.Error.Major, 1), s.Used,
-                               texts::Chance(s.P), s.Significant))
-                      .trimmed()
-                : FromUtf8(shower) + QStringLiteral(": ") + cells.mid(4).join(QStringLiteral(", "));
-        const int row = RadiantTable->rowCount();
-        RadiantTable->insertRow(row);
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            item->setData(Qt::AccessibleTextRole, spoken);
-            item->setToolTip(spoken);
-            if (!s.Significant) {
-                // A peak that does not stand out is listed greyed, after those that do.
-                item->setForeground(
-                    RadiantTable->palette().color(QPalette::Disabled, QPalette::Text));
-            }
-            RadiantTable->setItem(row, column, item);
-        }
-        // The chance cell says which test the radiant stood out by, to the eye and aloud.
-        if (found.Test != RadiantTest::None) {
-            QTableWidgetItem* chance = RadiantTable->item(row, static_cast<int>(cells.size()) - 1);
-            const QString test = FromUtf8(found.Test == RadiantTest::Listed ? texts::ListedTestText
-                                                                            : texts::SkyTestText);
-            chance->setToolTip(spoken + QStringLiteral("\n") + test);
-            chance->setData(Qt::AccessibleTextRole, spoken + QStringLiteral(". ") + test);
-        }
-    }
-    RadiantTable->resizeRowsToContents();
-    RadiantTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    if (m_selectedRadiant >= RadiantTable->rowCount()) {
-        m_selectedRadiant = -1;
-    }
-    if (m_selectedRadiant >= 0) {
-        RadiantTable->selectRow(m_selectedRadiant);
-    }
-}
-
-void AnalysisPage::ShowMapScale(float peak) {
-    // The viridis scale from no crowding on the left to the map's peak on the right, with both
-    // values written at its ends.
-    const QSize size = MapScaleSize(MapScale->font(), peak).toSize() + QSize(1, 1);
-    QImage scale(size, QImage::Format_ARGB32_Premultiplied);
-    scale.fill(Qt::transparent);
-    QPainter painter(&scale);
-    painter.setFont(MapScale->font());
-    PaintMapScale(painter, {0, 0}, peak, MapScale->palette().color(QPalette::WindowText));
-    painter.end();
-    MapScale->setPixmap(QPixmap::fromImage(scale));
-    MapScale->setAccessibleDescription(
-        QStringLiteral("От 0 до %1. ").arg(FromUtf8(DecimalText(peak, 1))) +
-        FromUtf8(texts::MapScaleMeaning));
 }
 
 }  // namespace trailvane

@@ -13,7 +13,7 @@
 #include "analysis/AnalysisSession.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/MeteorRecord.h"
-#include "platform/ChartPicture.h"
+#include "picture/ChartPicture.h"
 #include "platform/Interaction.h"
 #include "sky/StarDots.h"
 
@@ -25,7 +25,6 @@ class QSortFilterProxyModel;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
-class QTableWidget;
 
 namespace trailvane {
 
@@ -33,6 +32,7 @@ class CalibrationPanel;
 class ChartView;
 class MeteorTableModel;
 class NewChartDialog;
+class RadiantsPanel;
 
 // The "Анализ" page: the radiant of the trails the viewer page shows, each meteor's shower, the
 // chart's calibration, and the picture and table saved from them. It owns its logic, an
@@ -96,7 +96,6 @@ public:
     QCheckBox* Extensions = nullptr;
     QCheckBox* ShowerRadiants = nullptr;
     QCheckBox* RadiantMapSwitch = nullptr;  // "Карта радиантов"
-    QLabel* MapScale = nullptr;             // the map's colour scale, beside the chart
     QCheckBox* CatalogueStars = nullptr;    // the catalogue's stars through the calibration
     QLineEdit* FaintestStar = nullptr;      // down to this magnitude
     QPushButton* ZoomOutButton = nullptr;
@@ -109,7 +108,7 @@ public:
     QPushButton* NewChart = nullptr;
     QTabWidget* SideTabs = nullptr;
     QTableView* Table = nullptr;
-    QTableWidget* RadiantTable = nullptr;     // the night's radiants, strongest first
+    RadiantsPanel* Radiants = nullptr;  // the "Радианты" tab, and the map's colour scale
     CalibrationPanel* Calibration = nullptr;  // the "Калибровка" tab
 
     TFileDialog FigureDialog;
@@ -147,14 +146,11 @@ private:
     void UpdateScene();
     void SelectRow(int row);
     // One selection at a time: a meteor's row lets go of a radiant's, and the other way round.
-    void ForgetRadiantSelection();
     void ForgetRowSelection();
     void RadiantSelectionChanged();
     // A new night starts with nothing selected.
     void ForgetSelections();
     void TableSelectionChanged();
-    void ShowRadiants();
-    void ShowMapScale(float peak);
     void ZoomChanged(double zoom);
     // The star dots of the chart picture, found once a chart; for snapping clicks onto stars.
     const std::vector<StarDot>& ChartDots();
@@ -164,7 +160,6 @@ private:
     ChartPicture m_chart;         // read while the page is shown
     QColor m_background;          // the chart's average colour
     int m_selectedRow = -1;       // a row of the result, -1 for none
-    int m_selectedRadiant = -1;   // an index of the result's radiants, -1 for none
     QImage m_mapCells;            // the result's map as a picture, a pixel a cell
     double m_faintestStar = 5.0;  // the catalogue stars drawn, by magnitude
     // The chart and calibration "Новая карта…" was last opened at.

@@ -23,7 +23,7 @@
 #include "base/Files.h"
 #include "base/NumberText.h"
 #include "base/Texts.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
 #include "sky/StarCatalogue.h"
@@ -220,7 +220,8 @@ void CalibrationPanel::DescribeForScreenReaders() {
         {CalibrationState, "Состояние калибровки", ""},
         {PickStars, "Отмечать звёзды щелчком на карте",
          "Щелчок по карте ставит координаты звезды в поля x и y, а при калибровке предлагает "
-         "ближайшую звезду каталога; Enter принимает её."},
+         "звезду каталога, которую вероятнее всего означает щелчок: рядом, и из близких — "
+         "яркую, а не слабую под её диском; Enter принимает её."},
         {StarName, "Обозначение звезды",
          "Обозначение или название звезды, например α Per или Мирфак; Enter ставит её координаты "
          "и добавляет звезду, если она отмечена на карте."},
@@ -308,15 +309,15 @@ void CalibrationPanel::StarClicked(ChartPoint pixel, bool onDot) {
     StarY->setText(FromUtf8(DecimalText(m_newStar->Y, digits)));
     Proposal->clear();
     const auto& calibration = m_session.Calibration();
-    const std::optional<ChartStar> nearest =
+    const std::optional<ChartStar> likeliest =
         calibration ? BrightStars().LikeliestOnChart(*calibration, size, *m_newStar, ProposalReach,
                                                      ProposalFaintest)
                     : std::nullopt;
     // The star's fields and its button come into view: on a short tab they lie below.
     m_scroll->ensureWidgetVisible(AddStar);
     m_scroll->ensureWidgetVisible(StarX);
-    if (nearest) {
-        ProposeStar(*nearest->Entry);
+    if (likeliest) {
+        ProposeStar(*likeliest->Entry);
         StarRa->setFocus();
         StarRa->selectAll();
     } else {

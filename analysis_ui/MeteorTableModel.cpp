@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/NumberText.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 
 #include "analysis_ui/NightPainter.h"
 

@@ -13,7 +13,7 @@
 #include "base/NumberText.h"
 #include "base/Texts.h"
 #include "mapimage/MapImage.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 
 namespace trailvane {
 

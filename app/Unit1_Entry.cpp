@@ -6,7 +6,7 @@
 #include "base/Texts.h"
 #include "entry/DateChecks.h"
 #include "model/DataFile.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/TImage.h"
 
 namespace trailvane {

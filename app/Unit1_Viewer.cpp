@@ -7,7 +7,7 @@
 #include "base/Int32.h"
 #include "base/Texts.h"
 #include "model/DataFile.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"

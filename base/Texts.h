@@ -279,7 +279,8 @@ std::string ChartMargin(std::string_view ra, std::string_view dec, std::string_v
 
 inline constexpr std::string_view RadiantUsage =
     "Использование: trailvane-radiant ДАННЫЕ.tvd --chart КАРТА.bmp (--calibration ФАЙЛ | "
-    "--centre ПВ,СКЛ --scale F [--rotation ГРАД]) [--from Д.М --to Д.М] [--site ШИР[,ДОЛ]] "
+    "--centre ПВ,СКЛ (--scale F | --pixels-per-degree N) [--rotation ГРАД]) [--from Д.М --to Д.М] "
+    "[--site ШИР[,ДОЛ]] "
     "[--rule likelihood|imo] [--plot-error ГРАД] [--drift ПВ,СКЛ|КОД [--reference Д.М]] "
     "[--map РИСУНОК.png] [--format text|csv|json]";
 std::string OptionNotNumber(std::string_view option, std::string_view text);
@@ -292,14 +293,20 @@ inline constexpr std::string_view NoDataFile = "Не указан файл да�
 inline constexpr std::string_view NoChartOption =
     "Не указана карта: нужен параметр --chart КАРТА.bmp.";
 inline constexpr std::string_view CalibrationTwice =
-    "Калибровка указана дважды: либо --calibration, либо --centre и --scale.";
+    "Калибровка указана дважды: либо --calibration, либо --centre с масштабом (--scale или "
+    "--pixels-per-degree).";
+// The scale is given in both units: F pixels per tangent unit and N pixels per degree.
+inline constexpr std::string_view ScaleTwice =
+    "Масштаб указан дважды: либо --scale F (пикселей на единицу тангенса, как в файле калибровки), "
+    "либо --pixels-per-degree N (пикселей на градус в центре карты).";
 std::string CentreNotRaDec(std::string_view text);
 inline constexpr std::string_view ChartDecOutOfRange =
     "Склонение центра карты должно быть от -90 до 90 градусов.";
-inline constexpr std::string_view ScaleOptionNotAboveZero =
-    "Масштаб --scale должен быть больше нуля.";
+// `option` is --scale or --pixels-per-degree.
+std::string ScaleOptionNotAboveZero(std::string_view option);
 inline constexpr std::string_view NoCalibration =
-    "Не указана калибровка карты: нужен --calibration ФАЙЛ или --centre ПВ,СКЛ вместе с --scale F.";
+    "Не указана калибровка карты: нужен --calibration ФАЙЛ или --centre ПВ,СКЛ вместе с --scale F "
+    "или --pixels-per-degree N.";
 inline constexpr std::string_view FromAndToTogether = "Параметры --from и --to указываются вместе.";
 std::string UnknownFormat(std::string_view format);
 std::string UnknownRule(std::string_view rule);
@@ -339,7 +346,7 @@ std::string ReportRadiantLine(int number, std::string_view name, std::string_vie
 // --- Command line trailvane-chart --------------------------------------------------------------
 
 inline constexpr std::string_view ChartUsage =
-    "Использование: trailvane-chart make --centre ПВ,СКЛ --scale ПИКСЕЛЕЙ_НА_ГРАДУС "
+    "Использование: trailvane-chart make --centre ПВ,СКЛ (--pixels-per-degree N | --scale F) "
     "--size ШИРИНАxВЫСОТА [--limit ЗВЁЗДНАЯ_ВЕЛИЧИНА] [--paper A4|A3] --out ИМЯ\n"
     "               trailvane-chart fit КАРТА.bmp --calibration ГРУБАЯ.cal [--write]";
 // No action, or one other than make and fit; `command` is empty when none was given.

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "model/DataFile.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "sky/BmpSize.h"
 
 namespace trailvane::bench {

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <map>
+#include <numbers>
 #include <optional>
 
 #include "base/AnalysisErrors.h"
@@ -16,6 +17,8 @@
 namespace trailvane::chart_cli {
 
 namespace {
+
+constexpr double Degree = std::numbers::pi / 180.0;
 
 constexpr std::string_view CentreRaName = "Прямое восхождение центра (--centre)";
 constexpr std::string_view CentreDecName = "Склонение центра (--centre)";
@@ -95,9 +98,28 @@ std::map<std::string, std::string> ReadOptions(std::span<const std::string> argu
     return values;
 }
 
+// The scale at the centre in pixels per degree, given in either unit: --pixels-per-degree N, or
+// --scale F in pixels per tangent unit as the calibration file and trailvane-radiant count it.
+double PixelsPerDegree(const std::map<std::string, std::string>& values) {
+    const auto perDegree = values.find("--pixels-per-degree");
+    const auto perTangent = values.find("--scale");
+    if (perDegree != values.end() && perTangent != values.end()) {
+        throw UsageError(std::string(texts::ScaleTwice));
+    }
+    if (perDegree == values.end() && perTangent == values.end()) {
+        throw UsageError(texts::ChartOptionMissing("--pixels-per-degree N или --scale F"));
+    }
+    const auto& [option, text] = perDegree != values.end() ? *perDegree : *perTangent;
+    const double value = Number(option, text);
+    if (!(value > 0.0)) {
+        throw UsageError(texts::ScaleOptionNotAboveZero(option));
+    }
+    return perDegree != values.end() ? value : value * Degree;
+}
+
 Options Make(std::span<const std::string> arguments) {
-    constexpr std::array<std::string_view, 6> WithValue{"--centre", "--scale", "--size",
-                                                        "--limit",  "--paper", "--out"};
+    constexpr std::array<std::string_view, 7> WithValue{
+        "--centre", "--pixels-per-degree", "--scale", "--size", "--limit", "--paper", "--out"};
     std::optional<std::string> none;
     const auto values = ReadOptions(arguments, WithValue, {}, none, false);
     const auto require = [&](const std::string& option, std::string_view shown) {
@@ -110,11 +132,7 @@ Options Make(std::span<const std::string> arguments) {
     Options options;
     options.Action = Command::Make;
     options.Request.Centre = Centre(require("--centre", "--centre ПВ,СКЛ"));
-    options.Request.PixelsPerDegree =
-        Number("--scale", require("--scale", "--scale ПИКСЕЛЕЙ_НА_ГРАДУС"));
-    if (!(options.Request.PixelsPerDegree > 0.0)) {
-        throw UsageError(std::string(texts::ScaleOptionNotAboveZero));
-    }
+    options.Request.PixelsPerDegree = PixelsPerDegree(values);
     options.Request.Size = Size(require("--size", "--size ШИРИНАxВЫСОТА"));
     options.Out = PathFromText(require("--out", "--out ИМЯ"));
     if (const auto limit = values.find("--limit"); limit != values.end()) {

@@ -17,6 +17,7 @@
 #include "base/Texts.h"
 #include "chart/ChartPainter.h"
 #include "chart_cli/Options.h"
+#include "picture/ChartPicture.h"
 #include "sky/StarRefinement.h"
 
 namespace {
@@ -26,22 +27,6 @@ using namespace trailvane;
 // Exit statuses: 0 done, 1 the input cannot be used, 2 the command line is wrong.
 constexpr int InputFailure = 1;
 constexpr int UsageFailure = 2;
-
-QImage ReadPicture(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        throw PictureError(texts::PictureOpenFailed(PathText(file), texts::reason::NoSuchFile));
-    }
-    if (const std::string refusal = NotARegularFileReason(file); !refusal.empty()) {
-        throw PictureError(texts::PictureOpenFailed(PathText(file), refusal));
-    }
-    const QImage picture(QString::fromStdString(PathText(file)));
-    if (picture.isNull()) {
-        throw PictureError(
-            texts::PictureOpenFailed(PathText(file), texts::reason::NotBmpOrDamaged));
-    }
-    return picture;
-}
 
 int Make(const chart_cli::Options& options) {
     const ChartPlan plan = PlanChart(options.Request, BrightStars());
@@ -55,7 +40,7 @@ int Make(const chart_cli::Options& options) {
 }
 
 int Fit(const chart_cli::Options& options) {
-    const QImage picture = ReadPicture(options.Chart);
+    const QImage picture = ReadChartPicture(options.Chart);
     const ChartCalibration rough = ReadCalibration(options.CalibrationFile);
     const ChartSize size{picture.width(), picture.height()};
     const StarRefinement refined =

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "base/Files.h"
 #include "base/NumberText.h"
@@ -15,6 +16,8 @@
 namespace trailvane::cli {
 
 namespace {
+
+constexpr double Degree = std::numbers::pi / 180.0;
 
 double Number(const std::string& option, const std::string& text) {
     const std::optional<double> value = ParseNumber(text);
@@ -90,10 +93,10 @@ Options ParseOptions(std::span<const std::string> arguments) {
             dataFile = argument;
             continue;
         }
-        static const std::array<std::string, 14> Known{
-            "--chart",      "--calibration", "--centre",    "--scale", "--rotation",
-            "--from",       "--to",          "--format",    "--site",  "--rule",
-            "--plot-error", "--drift",       "--reference", "--map"};
+        static const std::array<std::string, 15> Known{
+            "--chart",    "--calibration", "--centre", "--scale",     "--pixels-per-degree",
+            "--rotation", "--from",        "--to",     "--format",    "--site",
+            "--rule",     "--plot-error",  "--drift",  "--reference", "--map"};
         if (std::find(Known.begin(), Known.end(), argument) == Known.end()) {
             throw UsageError(texts::UnknownOption(argument));
         }
@@ -120,11 +123,16 @@ Options ParseOptions(std::span<const std::string> arguments) {
 
     const auto calibration = take("--calibration");
     const auto centre = take("--centre");
-    const auto scale = take("--scale");
+    const auto perTangent = take("--scale");
+    const auto perDegree = take("--pixels-per-degree");
     const auto rotation = take("--rotation");
-    if (calibration && (centre || scale || rotation)) {
+    if (calibration && (centre || perTangent || perDegree || rotation)) {
         throw UsageError(std::string(texts::CalibrationTwice));
     }
+    if (perTangent && perDegree) {
+        throw UsageError(std::string(texts::ScaleTwice));
+    }
+    const auto scale = perTangent ? perTangent : perDegree;
     if (calibration) {
         options.CalibrationFile = PathFromText(*calibration);
     } else if (centre && scale) {
@@ -138,10 +146,13 @@ Options ParseOptions(std::span<const std::string> arguments) {
         if (std::abs(typed.Centre.Dec) > 90.0) {
             throw UsageError(std::string(texts::ChartDecOutOfRange));
         }
-        typed.Scale = Number("--scale", *scale);
-        if (!(typed.Scale > 0.0)) {
-            throw UsageError(std::string(texts::ScaleOptionNotAboveZero));
+        const std::string option = perTangent ? "--scale" : "--pixels-per-degree";
+        const double value = Number(option, *scale);
+        if (!(value > 0.0)) {
+            throw UsageError(texts::ScaleOptionNotAboveZero(option));
         }
+        // The calibration counts pixels per tangent unit: at the centre, 180/π times a degree's.
+        typed.Scale = perTangent ? value : value / Degree;
         typed.Rotation = rotation ? Number("--rotation", *rotation) : 0.0;
         options.TypedCalibration = typed;
     } else {

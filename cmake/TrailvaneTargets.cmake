@@ -97,8 +97,9 @@ function(trailvane_check_target target allowed why)
 endfunction()
 
 # Stops the configuration when a Qt-free library links anything but another Qt-free library or a
-# declared Qt-free dependency, when a picture library links more of Qt than Qt6::Gui, a Qt core
-# library more than Qt6::Core, or when a command line program links more than these.
+# declared Qt-free dependency, when a picture library links more of Qt than Qt6::Gui and other
+# picture libraries, a Qt core library more than Qt6::Core, or when a command line program links
+# more than these.
 function(trailvane_check_layers)
     get_property(core GLOBAL PROPERTY TRAILVANE_CORE_LIBRARIES)
     get_property(dependencies GLOBAL PROPERTY TRAILVANE_CORE_DEPENDENCIES)
@@ -111,8 +112,8 @@ function(trailvane_check_layers)
                                "is free of Qt and may link only such libraries")
     endforeach()
     foreach(library IN LISTS pictures)
-        trailvane_check_target(${library} "${free};Qt6::Gui"
-                               "may link only Qt-free libraries and Qt6::Gui")
+        trailvane_check_target(${library} "${free};${pictures};Qt6::Gui"
+                               "may link only Qt-free libraries, picture libraries and Qt6::Gui")
     endforeach()
     foreach(library IN LISTS threads)
         trailvane_check_target(${library} "${free};Qt6::Core"

@@ -6,10 +6,9 @@
 #include <QString>
 #include <string_view>
 
-#include "base/Errors.h"
 #include "base/Files.h"
-#include "base/Texts.h"
 #include "mapimage/MapPicture.h"
+#include "picture/ChartPicture.h"
 
 namespace trailvane {
 
@@ -69,11 +68,7 @@ QImage ChartWithMap(const QImage& chart, const RadiantMap& map) {
 
 void WriteChartWithMap(const std::filesystem::path& chart, const RadiantMap& map,
                        const std::filesystem::path& picture) {
-    QImage read;
-    if (!read.load(QString::fromStdString(PathText(chart)))) {
-        throw PictureError(
-            texts::PictureOpenFailed(PathText(chart), texts::reason::NotBmpOrDamaged));
-    }
+    const QImage read = ReadChartPicture(chart);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/ChartPicture.h"
+#include "picture/ChartPicture.h"
 
 namespace trailvane {
 

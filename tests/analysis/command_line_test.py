@@ -7,6 +7,7 @@ Windows build), the folder of the sample night."""
 import csv
 import io
 import json
+import math
 import subprocess
 import sys
 import tempfile
@@ -92,6 +93,11 @@ with tempfile.TemporaryDirectory() as folder:
          "«XYZ» параметра --drift"),
         ("reference without drift", [data, "--chart", chart, *typed, "--reference", "12.8"], 2,
          "--reference указывается вместе с --drift"),
+        ("scale in both units", [data, "--chart", chart, *typed, "--pixels-per-degree", "7.5"], 2,
+         "Масштаб указан дважды"),
+        ("scale per degree not positive", [data, "--chart", chart, "--centre", "40,50",
+                                           "--pixels-per-degree", "0"], 2,
+         "Масштаб --pixels-per-degree должен быть больше нуля"),
         ("map not a PNG", [data, "--chart", chart, *typed, "--map", str(folder / "map.bmp")], 2,
          "должно оканчиваться на .png"),
         ("drift of a shower", [data, "--chart", chart, *typed, "--drift", "PER", "--reference",
@@ -165,6 +171,20 @@ with tempfile.TemporaryDirectory() as folder:
         failures.append("map: no PNG picture written")
     expect("map into a missing folder", [data, "--chart", chart, *typed, "--map",
                                          str(folder / "none" / "map.png")], 1, "map.png")
+    # The scale in pixels per degree is the same calibration: 430 px a tangent unit is 430·π/180
+    # px a degree at the centre; the report, as rounded for reading, is the same.
+    per_degree = ["--centre", "40,50", "--pixels-per-degree", repr(430 * math.pi / 180)]
+    if run([data, "--chart", chart, *per_degree]).stdout != \
+            run([data, "--chart", chart, *typed]).stdout:
+        failures.append("--pixels-per-degree: an answer other than --scale's")
+
+    # The chart under the map is read as the window reads it: a cut file is refused, in its words.
+    cut_chart = folder / "cut-chart.bmp"
+    cut_chart.write_bytes(Path(chart).read_bytes()[:-1000])
+    expect("map over a cut chart", [data, "--chart", str(cut_chart), *typed, "--map",
+                                    str(folder / "cut.png")], 1, "файл обрезан")
+    if (folder / "cut.png").exists():
+        failures.append("map over a cut chart: a picture was written")
 
     # CSV: a header, then one line a meteor; a range across the new year selects nothing here.
     result = expect("csv", [data, "--chart", chart, *typed, "--format", "csv"], 0)

@@ -57,7 +57,14 @@ def grey_bmp(path, width, height):
 
 with tempfile.TemporaryDirectory() as folder:
     folder = Path(folder)
-    make = ["make", "--centre", "3h24.3m,+49:51", "--scale", "20", "--size", "800x600"]
+    make = ["make", "--centre", "3h24.3m,+49:51", "--pixels-per-degree", "20", "--size", "800x600"]
+    cut_short = folder / "cut.bmp"
+    grey_bmp(cut_short, 40, 30)
+    cut_short.write_bytes(cut_short.read_bytes()[:-100])
+    too_large = folder / "large.bmp"
+    too_large.write_bytes(
+        struct.pack("<2sIHHI", b"BM", 54, 0, 0, 54)
+        + struct.pack("<IiiHHIIiiII", 40, 30000, 30000, 1, 24, 0, 0, 2835, 2835, 0, 0))
 
     # (name, arguments, exit status, part of standard error, part of standard output)
     cases = [
@@ -67,35 +74,49 @@ with tempfile.TemporaryDirectory() as folder:
         ("unknown action", ["draw"], 2, "Неизвестное действие «draw»"),
         ("unknown option", [*make, "--out", "x", "--zoom", "2"], 2, "Неизвестный параметр «--zoom»"),
         ("no out", make, 2, "Не указан параметр --out ИМЯ"),
-        ("no centre", ["make", "--scale", "20", "--size", "800x600", "--out", "x"], 2,
+        ("no centre", ["make", "--pixels-per-degree", "20", "--size", "800x600", "--out", "x"], 2,
          "Не указан параметр --centre"),
-        ("centre without comma", ["make", "--centre", "51", "--scale", "20", "--size", "800x600",
+        ("centre without comma", ["make", "--centre", "51", "--pixels-per-degree", "20", "--size", "800x600",
                                   "--out", "x"], 2, "должно быть вида ПВ,СКЛ"),
-        ("centre in hours beyond 24", ["make", "--centre", "25h,+10", "--scale", "20", "--size",
+        ("centre in hours beyond 24", ["make", "--centre", "25h,+10", "--pixels-per-degree", "20", "--size",
                                        "800x600", "--out", "x"], 2,
          "Прямое восхождение центра (--centre) «25h»: часов должно быть меньше 24"),
-        ("declination minutes", ["make", "--centre", "10,+49:75", "--scale", "20", "--size",
+        ("declination minutes", ["make", "--centre", "10,+49:75", "--pixels-per-degree", "20", "--size",
                                  "800x600", "--out", "x"], 2, "меньше 60"),
-        ("size", ["make", "--centre", "10,10", "--scale", "20", "--size", "800", "--out", "x"], 2,
+        ("size", ["make", "--centre", "10,10", "--pixels-per-degree", "20", "--size", "800", "--out", "x"], 2,
          "ШИРИНАxВЫСОТА"),
-        ("scale", ["make", "--centre", "10,10", "--scale", "0", "--size", "800x600", "--out", "x"],
-         2, "Масштаб --scale должен быть больше нуля"),
-        ("too wide", ["make", "--centre", "10,10", "--scale", "2", "--size", "800x600", "--out",
+        ("scale", ["make", "--centre", "10,10", "--pixels-per-degree", "0", "--size", "800x600",
+                   "--out", "x"], 2, "Масштаб --pixels-per-degree должен быть больше нуля"),
+        ("scale per tangent unit", ["make", "--centre", "10,10", "--scale", "-3", "--size",
+                                    "800x600", "--out", "x"], 2,
+         "Масштаб --scale должен быть больше нуля"),
+        ("scale in both units", [*make, "--scale", "1146", "--out", "x"], 2,
+         "Масштаб указан дважды"),
+        ("no scale", ["make", "--centre", "10,10", "--size", "800x600", "--out", "x"], 2,
+         "Не указан параметр --pixels-per-degree N или --scale F"),
+        ("too wide", ["make", "--centre", "10,10", "--pixels-per-degree", "2", "--size", "800x600", "--out",
                       "x"], 2, "Карта слишком широка"),
         ("limit", [*make, "--limit", "9", "--out", "x"], 2, "Предельная звёздная величина"),
         ("paper", [*make, "--paper", "A5", "--out", "x"], 2, "Неизвестный формат бумаги «A5»"),
-        ("twice", [*make, "--scale", "30", "--out", "x"], 2, "Параметр --scale указан дважды"),
+        ("twice", [*make, "--pixels-per-degree", "30", "--out", "x"], 2,
+         "Параметр --pixels-per-degree указан дважды"),
         ("fit without chart", ["fit", "--calibration", "x.cal"], 2, "Не указана карта"),
         ("fit without calibration", ["fit", "x.bmp"], 2, "Не указан параметр --calibration"),
         ("fit missing chart", ["fit", str(folder / "none.bmp"), "--calibration", "x.cal"], 1,
          "нет такого файла"),
+        # A chart is read as the window reads it: the same size guard, the same words.
+        ("fit chart cut short", ["fit", str(cut_short), "--calibration", "x.cal"], 1,
+         "файл обрезан, в нём меньше данных, чем указано в заголовке"),
+        ("fit chart too large", ["fit", str(too_large), "--calibration", "x.cal"], 1,
+         "рисунок слишком велик (30000 × 30000 точек)"),
     ]
     for name, arguments, status, *parts in cases:
         expect(name, arguments, status, *parts)
 
     # --help names every option of both actions, with what its value is and the defaults.
     help_text = run(["--help"]).stdout
-    for part in ["--centre ПВ,СКЛ", "--scale ПИКСЕЛЕЙ_НА_ГРАДУС  масштаб", "пикселей на градус",
+    for part in ["--centre ПВ,СКЛ", "--pixels-per-degree N   масштаб", "пикселей на градус",
+                 "--scale F               или масштаб в пикселях на единицу тангенса",
                  "--size ШИРИНАxВЫСОТА    размер", "--limit ЗВЁЗДНАЯ_ВЕЛИЧИНА  самые",
                  "по умолчанию 6,5", "--paper A4|A3           лист", "по умолчанию A4",
                  "--out ИМЯ               имя", "--calibration ГРУБАЯ.cal  грубая",
@@ -122,6 +143,19 @@ with tempfile.TemporaryDirectory() as folder:
             abs(float(made["scale"][0]) - 20 * 180 / math.pi) > 1e-9 or \
             made["east"] != ["left"]:
         failures.append(f"make: calibration {made}")
+
+    # The same chart asked for in the calibration file's unit: 20 px a degree is 1145.9 px a
+    # tangent unit, so the centre, the scale and the picture come out the same.
+    by_tangent = [part if part != "--pixels-per-degree" else "--scale" for part in make]
+    by_tangent[by_tangent.index("--scale") + 1] = str(20 * 180 / math.pi)
+    expect("make --scale", [*by_tangent, "--limit", "6", "--out", "tangent.bmp"], 0, "",
+           "Карта записана", cwd=folder)
+    tangent = calibration_values((folder / "tangent.cal").read_text(encoding="utf-8"))
+    if abs(float(tangent["scale"][0]) - 20 * 180 / math.pi) > 1e-6 or \
+            tangent["centre"] != made["centre"]:
+        failures.append(f"make --scale: calibration {tangent}")
+    if (folder / "tangent.bmp").read_bytes() != bmp:
+        failures.append("make --scale: a picture other than --pixels-per-degree's")
 
     # A rough calibration, 2° off in centre, 3 % in scale and 2° in rotation, refined back.
     rough = folder / "rough.cal"

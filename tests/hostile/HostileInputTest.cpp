@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTrackBar.h"

@@ -18,7 +18,7 @@
 
 #include "app/Unit1.h"
 #include "model/MeteorRecord.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TTabbedNotebook.h"

@@ -38,13 +38,14 @@
 #include "analysis_ui/MeteorTableModel.h"
 #include "analysis_ui/NewChartDialog.h"
 #include "analysis_ui/NightPainter.h"
+#include "analysis_ui/RadiantsPanel.h"
 #include "base/AnalysisErrors.h"
 #include "base/Calendar.h"
 #include "base/NumberText.h"
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
 #include "model/DataFile.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 #include "platform/TTrackBar.h"
 #include "sky/AngleText.h"
 #include "sky/StarCatalogue.h"
@@ -698,7 +699,7 @@ private slots:
         QVERIFY(!result.Map.Empty());
         const NightScene& scene = p.page.Chart->Scene();
         QVERIFY(scene.MapCells != nullptr && !scene.MapCells->isNull());
-        QVERIFY(p.page.MapScale->isVisible());
+        QVERIFY(p.page.Radiants->MapScale->isVisible());
         // Its brightest cell lies at the sample night's true radiant, drawn from a known place.
         ChartCalibration calibration;
         calibration.Centre = {40, 50};
@@ -734,12 +735,13 @@ private slots:
         QVERIFY2(changed > 41 * 41 / 2, qPrintable(QString::number(changed)));
 
         // The radiants, strongest first: the Perseids lead and are named.
-        QVERIFY(p.page.RadiantTable->rowCount() >= 1);
-        QCOMPARE(p.page.RadiantTable->item(0, 0)->text(), QStringLiteral("PER"));
-        QCOMPARE(static_cast<std::size_t>(p.page.RadiantTable->rowCount()), result.Radiants.size());
+        QVERIFY(p.page.Radiants->Table->rowCount() >= 1);
+        QCOMPARE(p.page.Radiants->Table->item(0, 0)->text(), QStringLiteral("PER"));
+        QCOMPARE(static_cast<std::size_t>(p.page.Radiants->Table->rowCount()),
+                 result.Radiants.size());
         // Selecting one highlights its members on the chart.
         p.page.SideTabs->setCurrentIndex(2);
-        p.page.RadiantTable->selectRow(0);
+        p.page.Radiants->Table->selectRow(0);
         QCOMPARE(p.page.Chart->Scene().SelectedRadiant, 0);
 
         // Switched off, the map goes with the next analysis.
@@ -1386,17 +1388,17 @@ private slots:
         const AnalysisResult& result = p.Result();
         QVERIFY(!result.Radiants.empty());
         p.page.SideTabs->setCurrentIndex(2);
-        p.page.RadiantTable->selectRow(0);
+        p.page.Radiants->Table->selectRow(0);
         QCOMPARE(p.page.Chart->Scene().SelectedRadiant, 0);
         // A meteor chosen after the radiant lets go of the radiant's highlight.
         p.page.SideTabs->setCurrentIndex(0);
         p.page.Table->selectRow(p.ViewRow(result.Rows.front().Slot));
         QCOMPARE(p.page.Chart->Scene().SelectedRadiant, -1);
-        QVERIFY(p.page.RadiantTable->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(p.page.Radiants->Table->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(p.page.SelectedSlot(), result.Rows.front().Slot);
         // And the other way round.
         p.page.SideTabs->setCurrentIndex(2);
-        p.page.RadiantTable->selectRow(0);
+        p.page.Radiants->Table->selectRow(0);
         QCOMPARE(p.page.Chart->Scene().SelectedRadiant, 0);
         QCOMPARE(p.page.SelectedSlot(), 0);
         QCOMPARE(p.page.Chart->Scene().SelectedRow, -1);
@@ -1429,7 +1431,7 @@ private slots:
         QVERIFY(perseid.has_value());
         // A Perseid's radiant highlighted, then one Perseid meteor.
         p.page.SideTabs->setCurrentIndex(2);
-        p.page.RadiantTable->selectRow(0);
+        p.page.Radiants->Table->selectRow(0);
         const auto longestPerseid = std::max_element(
             result.Rows.begin(), result.Rows.end(), [](const MeteorRow& a, const MeteorRow& b) {
                 const auto length = [](const MeteorRow& r) {
@@ -1479,14 +1481,15 @@ private slots:
         p.page.SetTrails(support::Numbered(
             p.records, [](const MeteorRecord& r) { return r.Month == 8 && r.Day <= 20; }));
         const AnalysisResult& result = p.Result();
-        QCOMPARE(static_cast<std::size_t>(p.page.RadiantTable->rowCount()), result.Radiants.size());
+        QCOMPARE(static_cast<std::size_t>(p.page.Radiants->Table->rowCount()),
+                 result.Radiants.size());
         int quiet = 0;
         for (std::size_t k = 0; k < result.Radiants.size(); ++k) {
             const bool significant = result.Radiants[k].Solution.Significant;
             const int row = static_cast<int>(k);
-            const QTableWidgetItem* chance = p.page.RadiantTable->item(row, 5);
+            const QTableWidgetItem* chance = p.page.Radiants->Table->item(row, 5);
             const QString spoken =
-                p.page.RadiantTable->item(row, 0)->data(Qt::AccessibleTextRole).toString();
+                p.page.Radiants->Table->item(row, 0)->data(Qt::AccessibleTextRole).toString();
             QCOMPARE(chance->text().contains(QStringLiteral("не выделяется")), !significant);
             QCOMPARE(spoken.contains(QStringLiteral("не выделяется")), !significant);
             QVERIFY2(spoken.contains(QStringLiteral("следам")), qPrintable(spoken));
@@ -1509,8 +1512,8 @@ private slots:
             QVERIFY2(!field->toolTip().isEmpty(), qPrintable(field->accessibleName()));
         }
         // Every column heading of both tables, too.
-        for (const QAbstractItemView* table :
-             std::initializer_list<const QAbstractItemView*>{p.page.Table, p.page.RadiantTable}) {
+        for (const QAbstractItemView* table : std::initializer_list<const QAbstractItemView*>{
+                 p.page.Table, p.page.Radiants->Table}) {
             const QAbstractItemModel* model = table->model();
             for (int column = 0; column < model->columnCount(); ++column) {
                 QVERIFY2(!model->headerData(column, Qt::Horizontal, Qt::ToolTipRole)
@@ -1522,9 +1525,9 @@ private slots:
         // A heading is never cut off, a row selected or not: each section is as wide as Qt's
         // style needs to draw its text whole, in the font the heading is drawn in then.
         p.page.SideTabs->setCurrentIndex(2);
-        p.page.RadiantTable->selectRow(0);
+        p.page.Radiants->Table->selectRow(0);
         p.page.Table->selectRow(0);
-        for (QTableView* table : {p.page.Table, static_cast<QTableView*>(p.page.RadiantTable)}) {
+        for (QTableView* table : {p.page.Table, static_cast<QTableView*>(p.page.Radiants->Table)}) {
             p.page.SideTabs->setCurrentWidget(table);
             QHeaderView* header = table->horizontalHeader();
             QVERIFY(!header->highlightSections());
@@ -1576,12 +1579,12 @@ private slots:
         const AnalysisResult& result = p.Result();
         QVERIFY(!result.Map.Empty());
         const QString peak = QString::fromStdString(DecimalText(result.Map.Peak, 1));
-        QVERIFY2(
-            p.page.MapScale->accessibleDescription().startsWith(QStringLiteral("От 0 до ") + peak),
-            qPrintable(p.page.MapScale->accessibleDescription()));
-        QVERIFY(!p.page.MapScale->toolTip().isEmpty());
+        QVERIFY2(p.page.Radiants->MapScale->accessibleDescription().startsWith(
+                     QStringLiteral("От 0 до ") + peak),
+                 qPrintable(p.page.Radiants->MapScale->accessibleDescription()));
+        QVERIFY(!p.page.Radiants->MapScale->toolTip().isEmpty());
         // The scale beside the chart is wider than its bar: the values stand at its ends.
-        QVERIFY(p.page.MapScale->pixmap().width() > ScaleBarWidth + 20);
+        QVERIFY(p.page.Radiants->MapScale->pixmap().width() > ScaleBarWidth + 20);
         // The saved picture carries the scale in its bottom-right corner: viridis' two ends.
         const QImage saved = RenderNight(p.page.Chart->Scene());
         const auto has = [&saved](QColor colour) {

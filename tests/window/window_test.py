@@ -545,7 +545,7 @@ def case_star_clicks(session, args):
     the calibration fitted. The file saved beside the chart must agree with the exact one."""
     check(args.chart_program, 'star-clicks needs --chart-program')
     name = os.path.join(session.home, 'geminids')
-    made = subprocess.run([args.chart_program, 'make', '--centre', '100,20', '--scale', '12',
+    made = subprocess.run([args.chart_program, 'make', '--centre', '100,20', '--pixels-per-degree', '12',
                            '--size', '560x440', '--out', name], capture_output=True)
     check(made.returncode == 0, 'trailvane-chart make failed: %s'
           % made.stderr.decode(errors='replace'))

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ChartPicture.h"
+#include "picture/ChartPicture.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -13,7 +13,7 @@
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Texts.h"
-#include "platform/QtStrings.h"
+#include "picture/QtStrings.h"
 
 namespace trailvane {
 
@@ -129,6 +129,12 @@ void ChartPicture::Set(QImage picture) {
 void ChartPicture::Clear() {
     m_picture = QImage();
     m_spare = QImage();
+}
+
+QImage ReadChartPicture(const std::filesystem::path& file) {
+    ChartPicture chart;
+    chart.Load(FromPath(file));
+    return std::move(chart.Picture());
 }
 
 }  // namespace trailvane

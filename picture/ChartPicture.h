@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QString>
+#include <filesystem>
 
 #include "model/BmpReader.h"
 
@@ -37,5 +38,9 @@ private:
     QImage m_spare;
     BmpRowReader m_rowReader;
 };
+
+// Reads a chart picture once, as the window reads one: the command lines' charts take the same size
+// guard and the same messages. Throws PictureError.
+QImage ReadChartPicture(const std::filesystem::path& file);
 
 }  // namespace trailvane
