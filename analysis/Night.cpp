@@ -298,6 +298,7 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         radiantSettings.BootstrapNights = 0;
         radiantSettings.KnownNullPeaks = &settings.KnownNullPeaks;
     }
+    radiantSettings.ChartTangent = UnitVector(calibration.Centre);
     RadiantSearch search = FindRadiants(turned, radiantSettings);
     night.NullPeaks = std::move(search.NullPeaks);
     if (search.Radiants.empty()) {

@@ -50,6 +50,10 @@ bool Decided(double p) {
 // A resampled night's fit stops once its point moves less than this (radians, a fifth of an
 // arcsecond): far below any error it measures.
 constexpr double ResampleTolerance = 1e-6;
+// The width the plotting error setting states counts as this many members' scatter: a few members
+// alone would narrow the width onto the closest of them, pass after pass, and state an error that
+// the night does not bear out.
+constexpr double StatedWidthWeight = 1.0;
 
 struct ScaledFit {
     MixtureFit Fit;
@@ -65,7 +69,11 @@ ScaledFit FitScaled(std::span<const Prepared> prepared, std::span<const std::siz
         FitMixture(prepared, usable, weights, start, 0.5, endVariance, 1.0, MaxFitIterations);
     double scale = 1.0;
     for (int pass = 0; pass < 3; ++pass) {
-        scale = std::clamp(fit.Scatter * scale, MinScale, MaxScale);
+        const double members = fit.Share * fit.Weight;
+        const double scatter2 = fit.Scatter * fit.Scatter * scale * scale;
+        scale = std::clamp(
+            std::sqrt((scatter2 * members + StatedWidthWeight) / (members + StatedWidthWeight)),
+            MinScale, MaxScale);
         fit = FitMixture(prepared, usable, weights, fit.Point, fit.Share, endVariance, scale,
                          MaxFitIterations);
     }
@@ -209,7 +217,7 @@ void Exclude(std::vector<bool>& excluded, const Eigen::Vector3d& around) {
 
 RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings) {
     RadiantSearch search;
-    const std::vector<Prepared> prepared = PrepareAll(trails);
+    const std::vector<Prepared> prepared = PrepareAll(trails, settings.ChartTangent);
     std::vector<std::size_t> usable;
     Eigen::Matrix3d normals = Eigen::Matrix3d::Zero();
     for (std::size_t i = 0; i < prepared.size(); ++i) {
@@ -377,7 +385,7 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                                                std::span<const Eigen::Vector3d> places,
                                                const RadiantSettings& settings) {
     std::vector<ExpectedTest> tests(places.size());
-    const std::vector<Prepared> prepared = PrepareAll(trails);
+    const std::vector<Prepared> prepared = PrepareAll(trails, settings.ChartTangent);
     std::vector<std::size_t> usable;
     // The trails measured: a trail a radiant has taken almost whole adds next to nothing, the same
     // on the night and on its random copies, and leaving it out keeps a slider step quick.

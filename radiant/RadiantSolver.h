@@ -31,6 +31,9 @@ struct RadiantSettings {
     // The standard error of each plotted end across the trail, degrees: what a plotted trail's
     // direction is worth. A careful hand plot on a printed chart is good to about a degree.
     double EndError = 1.0;
+    // The tangent point of the gnomonic chart the trails were plotted on, if known: EndError is
+    // then the error there, and elsewhere that of an end off by the same length on the chart.
+    std::optional<Eigen::Vector3d> ChartTangent;
     // Random-direction nights drawn to judge how far the trails really converge; the chance is
     // read from the extreme-value law fitted to them.
     int NullNights = 39;

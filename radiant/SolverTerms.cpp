@@ -7,6 +7,7 @@
 #include <Eigen/Geometry>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace trailvane::solver {
 
@@ -25,6 +26,61 @@ LocalAxes AxesAt(const Eigen::Vector3d& point) {
     }
     east.normalize();
     return {east, point.cross(east)};
+}
+
+// The share of the plotting variance at the tangent point that an end at `point` has across a
+// trail whose great circle has this normal. The gnomonic projection stretches the chart by 1/cos² r
+// along the radius from the tangent point and by 1/cos r across it (r the distance), so an error
+// of the same length on the chart is that much less sky; across the trail is along the normal.
+double ChartFactor(const Eigen::Vector3d& tangent, const Eigen::Vector3d& point,
+                   const Eigen::Vector3d& normal) {
+    const double cosine = tangent.dot(point);
+    if (cosine <= 0.0) {
+        return 1.0;
+    }
+    const Eigen::Vector3d outward = cosine * point - tangent;
+    const double sine = outward.norm();
+    const double radial = sine > 1e-12 ? normal.dot(outward) / sine : 0.0;
+    const double cosine2 = cosine * cosine;
+    return cosine2 * (cosine2 * radial * radial + 1.0 - radial * radial);
+}
+
+// The longest step the fit takes at once: its linear model of the misses holds over a few degrees.
+constexpr double MaxStep = 2.0 * Degree;
+
+// A trail's miss at a point over the miss's standard deviation there (as Terms has it), and the
+// gradient of that ratio over the sky.
+struct Residual {
+    double Value = 0.0;
+    Eigen::Vector3d Gradient = Eigen::Vector3d::Zero();
+};
+
+// The deviation grows with the point's distance from the trail, so the ratio is in effect the
+// angle by which the trail's direction misses the point, the quantity the plotting error spreads
+// normally. Its gradient takes the deviation's change with the point into account: weighted least
+// squares of the misses with the deviations held fixed would pull the point towards the trails,
+// by the distance times the direction's variance, degrees on a hand plot.
+std::optional<Residual> MissResidual(const Prepared& p, const Eigen::Vector3d& point,
+                                     double endVariance, double extraVariance) {
+    const double cosDistance = p.Start.dot(point);
+    const double sinDistance2 = 1.0 - cosDistance * cosDistance;
+    if (!p.Usable || sinDistance2 < 1e-18) {
+        return std::nullopt;
+    }
+    const double sinDistance = std::sqrt(sinDistance2);
+    const double variance = MissVariance(p, sinDistance, cosDistance, endVariance) + extraVariance;
+    // MissVariance's change with the cosine of the distance, the sine following it.
+    const double fromStart = sinDistance * p.CosLength + cosDistance * p.SinLength;
+    const double fromStartChange = p.SinLength - cosDistance / sinDistance * p.CosLength;
+    const double varianceChange =
+        2.0 * endVariance *
+        (p.StartFactor * fromStart * fromStartChange - p.EndFactor * cosDistance) /
+        (p.SinLength * p.SinLength);
+    const double miss = p.Normal.dot(point);
+    const double deviation = std::sqrt(variance);
+    return Residual{
+        miss / deviation,
+        p.Normal / deviation - miss * varianceChange / (2.0 * variance * deviation) * p.Start};
 }
 
 }  // namespace
@@ -52,7 +108,7 @@ double ScaledBesselI0(double kappa) {
            std::sqrt(kappa);
 }
 
-Prepared Prepare(const SkyTrail& trail) {
+Prepared Prepare(const SkyTrail& trail, const std::optional<Eigen::Vector3d>& tangent) {
     Prepared p;
     p.Start = trail.Start;
     const Eigen::Vector3d normal = trail.Start.cross(trail.End);
@@ -65,14 +121,19 @@ Prepared Prepare(const SkyTrail& trail) {
     p.SinLength = sine;
     p.CosLength = trail.Start.dot(trail.End);
     p.Usable = true;
+    if (tangent) {
+        p.StartFactor = ChartFactor(*tangent, trail.Start, p.Normal);
+        p.EndFactor = ChartFactor(*tangent, trail.End, p.Normal);
+    }
     return p;
 }
 
-std::vector<Prepared> PrepareAll(std::span<const SkyTrail> trails) {
+std::vector<Prepared> PrepareAll(std::span<const SkyTrail> trails,
+                                 const std::optional<Eigen::Vector3d>& tangent) {
     std::vector<Prepared> prepared;
     prepared.reserve(trails.size());
     for (const SkyTrail& trail : trails) {
-        prepared.push_back(Prepare(trail));
+        prepared.push_back(Prepare(trail, tangent));
     }
     return prepared;
 }
@@ -81,7 +142,8 @@ double MissVariance(const Prepared& p, double sinDistance, double cosDistance, d
     // A sideways error at one end moves the line at the point by sin(distance to the other end)
     // over sin(length).
     const double fromStart = sinDistance * p.CosLength + cosDistance * p.SinLength;
-    return endVariance * (fromStart * fromStart + sinDistance * sinDistance) /
+    return endVariance *
+           (p.StartFactor * fromStart * fromStart + p.EndFactor * sinDistance * sinDistance) /
            (p.SinLength * p.SinLength);
 }
 
@@ -245,7 +307,11 @@ MixtureFit FitMixture(std::span<const Prepared> trails, std::span<const std::siz
     }
     const double factor = scale * scale;
     for (int iteration = 0; iteration < iterations; ++iteration) {
-        Eigen::Matrix3d sum = Eigen::Matrix3d::Zero();
+        // The maximisation is one Gauss-Newton step on the members' residuals (MissResidual),
+        // in the sky's plane at the point.
+        const LocalAxes axes = AxesAt(fit.Point);
+        Eigen::Matrix2d normal = Eigen::Matrix2d::Zero();
+        Eigen::Vector2d gradient = Eigen::Vector2d::Zero();
         double total = 0.0;
         double chiSquare = 0.0;
         for (std::size_t k = 0; k < pick.size(); ++k) {
@@ -257,23 +323,29 @@ MixtureFit FitMixture(std::span<const Prepared> trails, std::span<const std::siz
             membership[k] = odds / (odds + 1.0 - fit.Share);
             const double pull = weight * membership[k];
             total += pull;
-            if (terms.MissVariance > 0.0) {
-                const double miss = trail.Normal.dot(fit.Point);
-                chiSquare += pull * miss * miss / (terms.MissVariance / factor);
-                sum += pull / terms.MissVariance * trail.Normal * trail.Normal.transpose();
+            const std::optional<Residual> residual =
+                MissResidual(trail, fit.Point, endVariance * factor, SpreadVariance * factor);
+            if (residual) {
+                chiSquare += pull * residual->Value * residual->Value * factor;
+                const Eigen::Vector2d slope(residual->Gradient.dot(axes.East),
+                                            residual->Gradient.dot(axes.North));
+                normal += pull * slope * slope.transpose();
+                gradient += pull * residual->Value * slope;
             }
         }
         fit.Scatter = total > 0.0 ? std::sqrt(chiSquare / total) : 1.0;
         fit.Share = fit.Weight > 0.0 ? std::clamp(total / fit.Weight, 1e-3, 1.0 - 1e-3) : 1e-3;
-        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(sum);
+        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> solver(normal);
         // Fewer than two trails with any pull cannot move the point.
-        if (solver.eigenvalues()(1) <= 1e-12 * std::max(solver.eigenvalues()(2), 1e-300)) {
+        if (solver.eigenvalues()(0) <= 1e-12 * std::max(solver.eigenvalues()(1), 1e-300)) {
             break;
         }
-        Eigen::Vector3d next = solver.eigenvectors().col(0);
-        if (next.dot(fit.Point) < 0.0) {
-            next = -next;
+        Eigen::Vector2d step = -normal.ldlt().solve(gradient);
+        if (step.norm() > MaxStep) {
+            step *= MaxStep / step.norm();
         }
+        const Eigen::Vector3d next =
+            (fit.Point + step.x() * axes.East + step.y() * axes.North).normalized();
         const double moved = (next - fit.Point).norm();
         fit.Point = next;
         if (moved < tolerance) {

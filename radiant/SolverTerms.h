@@ -7,6 +7,7 @@
 
 #include <Eigen/Core>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -43,15 +44,24 @@ struct Prepared {
     Eigen::Vector3d Backward;  // unit tangent at the start, pointing away from the end
     double SinLength = 0.0;
     double CosLength = 1.0;
+    // The plotting variance across the trail at its start and at its end, as shares of the
+    // variance the settings give; the fit's (MissVariance), not the measure's (GainKernel).
+    double StartFactor = 1.0;
+    double EndFactor = 1.0;
     bool Usable = false;
 };
 
-// The trail prepared; not Usable when its ends coincide.
-Prepared Prepare(const SkyTrail& trail);
-std::vector<Prepared> PrepareAll(std::span<const SkyTrail> trails);
+// The trail prepared; not Usable when its ends coincide. Plotted on a gnomonic chart about
+// `tangent`, each end's error is the same length on the chart everywhere, so it covers less sky
+// where the projection stretches away from the tangent point (the factors); without a tangent both
+// factors are 1.
+Prepared Prepare(const SkyTrail& trail, const std::optional<Eigen::Vector3d>& tangent = {});
+std::vector<Prepared> PrepareAll(std::span<const SkyTrail> trails,
+                                 const std::optional<Eigen::Vector3d>& tangent = {});
 
 // The variance across the trail's line (radians squared) of its backward extension at a point
-// whose distance from the start has this sine and cosine.
+// whose distance from the start has this sine and cosine, each end's plotting variance endVariance
+// times its factor.
 double MissVariance(const Prepared& p, double sinDistance, double cosDistance, double endVariance);
 
 struct PointTerms {

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, then builds and runs every test: the normal build, and the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the README's first command in a clean
-# clone. Warnings stop these builds (TRAILVANE_WERROR), never a user's.
+# clone, the fuzzers, and the Windows files cross-built and tested under Wine. Warnings stop these
+# builds (TRAILVANE_WERROR), never a user's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,3 +29,8 @@ timeout --kill-after=60 5400 /usr/bin/python3 -B tests/readme/readme_commands_te
 
 # Each fuzz target for a short, bounded time on the seed corpus.
 scripts/fuzz.sh 25
+
+# The Windows files (the cross Qt is built once into a cache outside the clone), then every suite
+# that needs no Linux desktop and the installer, under Wine.
+scripts/windows.sh
+tests/windows/run-under-wine.sh build-windows

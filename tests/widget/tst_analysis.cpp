@@ -1475,11 +1475,11 @@ private slots:
     void radiantThatDoesNotStandOutSaysSo() {
         Page p;
         QVERIFY(p.Start(true));
-        // 1-20 August: the Perseids, then a peak of ten trails that does not stand out. (The ten
-        // are Southern δ-Aquariids, whose own test they pass narrowly or not at all by the range:
-        // early August, or the whole month, may give them to the shower.)
-        p.page.SetTrails(support::Numbered(
-            p.records, [](const MeteorRecord& r) { return r.Month == 8 && r.Day <= 20; }));
+        // 10-20 August: the Perseids, then a peak that does not stand out. (With the first days
+        // of August the Southern δ-Aquariids' ten trails come in and pass their own test.)
+        p.page.SetTrails(support::Numbered(p.records, [](const MeteorRecord& r) {
+            return r.Month == 8 && r.Day >= 10 && r.Day <= 20;
+        }));
         const AnalysisResult& result = p.Result();
         QCOMPARE(static_cast<std::size_t>(p.page.Radiants->Table->rowCount()),
                  result.Radiants.size());
