@@ -218,6 +218,7 @@ AnalysisJob AnalysisSession::Job() {
     job.AllShowers = &m_showers;
     job.Settings = m_settings;
     job.PreviousMap = m_result.Map;
+    job.PreviousNullPeaks = m_result.NullPeaks;
     job.Night = m_night;
     if (job.Calibration.Site) {
         job.Settings.SiteLatitude = job.Calibration.Site->Latitude;
@@ -255,6 +256,9 @@ AnalysisResult RunAnalysis(const AnalysisJob& job) {
     if (night.Radiant) {
         result.Radiant = night.Radiant;
         result.RadiantPixel = night.RadiantPixel;
+    }
+    // A first answer has no error yet to draw.
+    if (night.Radiant && !job.Settings.FirstAnswer) {
         const ErrorEllipse& error = night.Radiant->Error;
         result.ErrorOutline = SkyEllipseOutline(result.Calibration, job.Size, night.Radiant->Sky,
                                                 error.Major, error.Minor, error.Angle);
@@ -268,7 +272,19 @@ AnalysisResult RunAnalysis(const AnalysisJob& job) {
     result.Map = night.Map;
     result.Reference = night.Reference;
     result.Night = job.Night;
+    result.FirstAnswer = job.Settings.FirstAnswer;
+    result.NullPeaks = night.NullPeaks;
     return result;
+}
+
+std::optional<AnalysisResult> RunFirstAnswer(const AnalysisJob& job) {
+    if (job.PreviousNullPeaks.empty()) {
+        return std::nullopt;
+    }
+    AnalysisJob first = job;
+    first.Settings.FirstAnswer = true;
+    first.Settings.KnownNullPeaks = job.PreviousNullPeaks;
+    return RunAnalysis(first);
 }
 
 bool AnalysisSession::TakeResult(AnalysisResult result) {

@@ -43,6 +43,11 @@ struct AnalysisResult {
     RadiantMap Map;
     std::optional<DriftDate> Reference;
     std::uint64_t Night = 0;  // the session's night it was made for (AnalysisJob::Night)
+    // A first answer (RunFirstAnswer): the radiants' places and names and each meteor's shower
+    // stand, their errors and chances are still being worked out.
+    bool FirstAnswer = false;
+    // The random nights the radiants were set against (NightAnalysis::NullPeaks).
+    std::vector<std::vector<double>> NullPeaks;
 
     // A radiant that stands out from random directions: the only one drawn and named as found.
     bool HasFoundRadiant() const { return Radiant && Radiant->Significant; }
@@ -61,11 +66,18 @@ struct AnalysisJob {
     std::vector<SkyTrail> Trails;       // each record's trail on the sky
     // The map of the last analysis, from which a map of nearly the same trails is made quickly.
     RadiantMap PreviousMap;
+    // The random nights of the last result of this night, for a first answer; empty without one.
+    std::vector<std::vector<double>> PreviousNullPeaks;
     std::uint64_t Night = 0;  // the session's night when the job was made, handed to the result
 };
 
 // The analysis of a job; touches nothing but the job and the shower tables.
 AnalysisResult RunAnalysis(const AnalysisJob& job);
+
+// A first answer of the job at once (AnalysisSettings::FirstAnswer: no errors, the chances read
+// from the last result's random nights), to show while RunAnalysis works out the whole one;
+// none when the job has no last result's nights to read them from.
+std::optional<AnalysisResult> RunFirstAnswer(const AnalysisJob& job);
 
 // A calibration that stands in for a missing one: tangent point at the chart's middle, one pixel
 // per tangent unit for each pixel of the chart's larger side. Any gnomonic projection maps great

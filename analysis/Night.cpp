@@ -293,8 +293,14 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
     }
     RadiantSettings radiantSettings;
     radiantSettings.EndError = settings.EndError;
+    radiantSettings.Runner = settings.Runner;
+    if (settings.FirstAnswer) {
+        radiantSettings.BootstrapNights = 0;
+        radiantSettings.KnownNullPeaks = &settings.KnownNullPeaks;
+    }
     radiantSettings.ChartTangent = UnitVector(calibration.Centre);
     RadiantSearch search = FindRadiants(turned, radiantSettings);
+    night.NullPeaks = std::move(search.NullPeaks);
     if (search.Radiants.empty()) {
         night.Problem = std::move(search.Problem);
     } else {
@@ -319,8 +325,11 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
     const std::vector<ShowerMark> marks =
         NightShowerMarks(analysed, showers, calibration, size, night.Reference);
     NameRadiants(night.Radiants, marks);
-    AddListedShowers(night, marks,
-                     {turned, analysed, calibration, size, radiantSettings, settings.SiteLatitude});
+    if (!settings.FirstAnswer) {
+        AddListedShowers(
+            night, marks,
+            {turned, analysed, calibration, size, radiantSettings, settings.SiteLatitude});
+    }
 
     ShowerAssociator associator(showers, {settings.Rule, settings.EndError, settings.SiteLatitude});
     associator.SetUnlistedRadiants(UnlistedRadiants(night.Radiants, trails.size()));

@@ -34,6 +34,15 @@ struct AnalysisSettings {
     // Turns every trail for a drifting radiant to the reference date before the map, the
     // radiants and the unlisted radiants' association; the listed showers already move.
     std::optional<RadiantDrift> Drift;
+    // Runs the radiants' random and resampled nights on several cores (RadiantSettings::Runner);
+    // the answer does not depend on it.
+    const ParallelRunner* Runner = nullptr;
+    // A first answer, quick, to be followed by the whole one: the radiants' places, names and
+    // meteors, without errors (no resampling) or the listed showers' own tests, each radiant's
+    // chance read from KnownNullPeaks (NightAnalysis::NullPeaks of a last answer of nearly the
+    // same trails) instead of new random nights.
+    bool FirstAnswer = false;
+    std::vector<std::vector<double>> KnownNullPeaks;
 };
 
 // One meteor of the night and the shower it belongs to.
@@ -86,6 +95,9 @@ struct NightAnalysis {
     RadiantMap Map;  // with AnalysisSettings::Map, else empty
     // With a drift, the date the radiants and the map stand on.
     std::optional<DriftDate> Reference;
+    // The best contrasts of the random nights the whole-sky search set each radiant against
+    // (RadiantSearch::NullPeaks), for a first answer of the next slider step.
+    std::vector<std::vector<double>> NullPeaks;
 };
 
 // A record's trail on the sky through the calibration.

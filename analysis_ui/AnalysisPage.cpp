@@ -38,6 +38,7 @@
 #include "base/Texts.h"
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
+#include "parallel/ThreadPoolRunner.h"
 #include "picture/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
@@ -80,6 +81,7 @@ AnalysisPage::AnalysisPage(Interaction& ui, QWidget* parent)
     layout->addWidget(Stack);
     BindHandlers();
     DescribeForScreenReaders();
+    connect(&m_analysis, &QFutureWatcherBase::resultReadyAt, this, &AnalysisPage::AnswerReady);
     connect(&m_analysis, &QFutureWatcherBase::finished, this, &AnalysisPage::AnalysisFinished);
     ShowResult();
 }
@@ -199,6 +201,10 @@ QWidget* AnalysisPage::BuildWorkArea() {
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     // Every heading whole, with its unit: the side column widens to what the columns need.
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The stretched last column never narrows below its size when stretching began: the
+    // smallest, so that it takes what its heading needs and no more.
+    Table->horizontalHeader()->setDefaultSectionSize(
+        Table->horizontalHeader()->minimumSectionSize());
     Table->horizontalHeader()->setStretchLastSection(true);
     // Every row of a column is written alike: measuring a season's thousand rows at each new
     // result held the event loop for tens of milliseconds, and a hundred give the same width.
@@ -416,16 +422,32 @@ void AnalysisPage::StartAnalysis() {
     m_pending = false;
     // The trails are put on the sky here, where a calibration fault can still be shown.
     AnalysisJob job = m_session.Job();
+    job.Settings.Runner = &ThreadPoolRunner();
     m_running = true;
-    m_analysis.setFuture(QtConcurrent::run([job = std::move(job)] { return RunAnalysis(job); }));
+    // A first answer at once where the last answer's random nights can judge it, then the
+    // whole one; each is shown as it comes.
+    m_analysis.setFuture(
+        QtConcurrent::run([job = std::move(job)](QPromise<AnalysisResult>& promise) {
+            AnalysisJob whole = job;
+            if (std::optional<AnalysisResult> first = RunFirstAnswer(job)) {
+                // The same trails: the whole answer's map is the first's.
+                whole.PreviousMap = first->Map;
+                promise.addResult(std::move(*first));
+            }
+            promise.addResult(RunAnalysis(whole));
+        }));
     // The last result of this night stays in view, marked as being worked on.
+    ShowResult();
+}
+
+void AnalysisPage::AnswerReady(int index) {
+    // A result of a night gone since is dropped: the newer night's job waits as pending.
+    m_session.TakeResult(m_analysis.resultAt(index));
     ShowResult();
 }
 
 void AnalysisPage::AnalysisFinished() {
     m_running = false;
-    // A result of a night gone since is dropped: the newer night's job waits as pending.
-    m_session.TakeResult(m_analysis.result());
     if (m_pending) {
         RunReported(m_ui, [this] { StartAnalysis(); });
     }
@@ -485,6 +507,11 @@ void AnalysisPage::ShowResult() {
     const std::size_t total = result.Rows.size();
     if (result.Radiant && !result.Radiant->Significant) {
         text = texts::NotDistinctWhy(result.Radiant->P);
+    } else if (result.Radiant && result.Calibrated && result.FirstAnswer) {
+        text = texts::AnalysisRadiantFirst(
+            decimal(result.Radiant->Sky.Ra, 2), SignedText(result.Radiant->Sky.Dec, 2),
+            decimal(result.RadiantPixel.X, 0), decimal(result.RadiantPixel.Y, 0),
+            result.Radiant->Used, total);
     } else if (result.Radiant && result.Calibrated) {
         const RadiantSolution& radiant = *result.Radiant;
         text =
@@ -499,8 +526,11 @@ void AnalysisPage::ShowResult() {
     } else {
         text = texts::AnalysisNoRadiant(result.Problem, result.Calibrated);
     }
-    if (result.HasFoundRadiant()) {
+    if (result.HasFoundRadiant() && !result.FirstAnswer) {
         text += " " + texts::Significance(result.Radiant->P);
+    }
+    if (result.FirstAnswer) {
+        text += " " + std::string(texts::FirstAnswerNote);
     }
     if (IsBusy()) {
         text += " " + std::string(texts::AnalysisRunning);

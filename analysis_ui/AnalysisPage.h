@@ -139,6 +139,8 @@ private:
     void DescribeForScreenReaders();
 
     void StartAnalysis();
+    // An answer of the analysis under way, the first or the whole one: taken and shown.
+    void AnswerReady(int index);
     void AnalysisFinished();
     void ShowResult();
     void UpdateScene();

@@ -97,13 +97,17 @@ void RadiantsPanel::ShowRadiants(const AnalysisResult* shown) {
             name,
             result.Calibrated ? FromUtf8(DecimalText(s.Sky.Ra, 1)) : QStringLiteral("—"),
             result.Calibrated ? FromUtf8(SignedText(s.Sky.Dec, 1)) : QStringLiteral("—"),
-            result.Calibrated ? FromUtf8(DecimalText(s.Error.Major, 1)) : QStringLiteral("—"),
+            !result.Calibrated   ? QStringLiteral("—")
+            : result.FirstAnswer ? FromUtf8(texts::NotYetKnown)
+                                 : FromUtf8(DecimalText(s.Error.Major, 1)),
             QString::number(s.Used),
-            FromUtf8(texts::RadiantChanceCell(found.Test == RadiantTest::None ? texts::Chance(s.P)
-                                              : found.Test == RadiantTest::Listed
-                                                  ? texts::ChanceByTest(s.P, texts::ListedTestWord)
-                                                  : texts::ChanceByTest(s.P, texts::SkyTestWord),
-                                              s.Significant)),
+            result.FirstAnswer ? FromUtf8(texts::NotYetKnown)
+                               : FromUtf8(texts::RadiantChanceCell(
+                                     found.Test == RadiantTest::None ? texts::Chance(s.P)
+                                     : found.Test == RadiantTest::Listed
+                                         ? texts::ChanceByTest(s.P, texts::ListedTestWord)
+                                         : texts::ChanceByTest(s.P, texts::SkyTestWord),
+                                     s.Significant)),
         };
         // The whole row said at once, as the command line lists it, for a screen reader.
         const std::string shower = found.Match != nullptr
@@ -111,7 +115,11 @@ void RadiantsPanel::ShowRadiants(const AnalysisResult* shown) {
                                        : UnlistedRadiantCode(static_cast<int>(k) + 1) + " (" +
                                              std::string(texts::UnknownRadiant) + ")";
         const QString spoken =
-            result.Calibrated
+            result.Calibrated && result.FirstAnswer
+                ? FromUtf8(texts::FirstAnswerRadiantLine(static_cast<int>(k) + 1, shower,
+                                                         DecimalText(s.Sky.Ra, 1),
+                                                         SignedText(s.Sky.Dec, 1), s.Used))
+            : result.Calibrated
                 ? FromUtf8(texts::ReportRadiantLine(
                                static_cast<int>(k) + 1, shower, DecimalText(s.Sky.Ra, 1),
                                SignedText(s.Sky.Dec, 1), DecimalText(s.Error.Major, 1), s.Used,

@@ -304,6 +304,20 @@ std::string AnalysisRadiant(std::string_view ra, std::string_view dec, std::stri
            std::to_string(total) + ".";
 }
 
+std::string AnalysisRadiantFirst(std::string_view ra, std::string_view dec, std::string_view x,
+                                 std::string_view y, int used, std::size_t total) {
+    return "Радиант: α = " + std::string(ra) + "°, δ = " + std::string(dec) +
+           "° (J2000); на карте x = " + std::string(x) + ", y = " + std::string(y) +
+           ". Найден по " + std::to_string(used) + " следам из " + std::to_string(total) + ".";
+}
+
+std::string FirstAnswerRadiantLine(int number, std::string_view name, std::string_view ra,
+                                   std::string_view dec, int support) {
+    return std::to_string(number) + ". " + std::string(name) + ": прямое восхождение " +
+           std::string(ra) + "°, склонение " + std::string(dec) + "°, по " +
+           std::to_string(support) + " следам; погрешность и p ещё считаются.";
+}
+
 std::string AnalysisConvergence(std::string_view x, std::string_view y, int used,
                                 std::size_t total) {
     return "Точка схождения на карте: x = " + std::string(x) + ", y = " + std::string(y) + ", по " +

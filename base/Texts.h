@@ -166,6 +166,19 @@ std::string AnalysisZeroLength(int count);
 inline constexpr std::string_view NoTrailsInRange = "В выбранном диапазоне дат нет следов.";
 // Shown while an analysis runs.
 inline constexpr std::string_view AnalysisRunning = "Анализ…";
+// The radiant of a first answer, before its error is known; numbers as in AnalysisRadiant.
+std::string AnalysisRadiantFirst(std::string_view ra, std::string_view dec, std::string_view x,
+                                 std::string_view y, int used, std::size_t total);
+// Says which part of a first answer stands and which is still being worked out.
+inline constexpr std::string_view FirstAnswerNote =
+    "Предварительный ответ: места радиантов, их имена и потоки метеоров найдены, а их значимость "
+    "взята из прошлого окончательного ответа; ошибки, вероятности p и проверка ожидаемых потоков "
+    "ещё считаются, и ответ может уточниться.";
+// A radiant's error or chance not yet worked out, in the radiants' table.
+inline constexpr std::string_view NotYetKnown = "…";
+// A radiant of a first answer said whole for a screen reader: its number, name and place.
+std::string FirstAnswerRadiantLine(int number, std::string_view name, std::string_view ra,
+                                   std::string_view dec, int support);
 // Where the chart's calibration is kept: the file's name.
 std::string CalibrationKeptIn(std::string_view file);
 inline constexpr std::string_view ChartNotCalibrated =

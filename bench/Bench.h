@@ -29,6 +29,7 @@ void RegisterViewerBenchmarks();
 void RegisterAnalysisBenchmarks();
 void RegisterStartupBenchmarks();
 void RegisterRadiantBenchmarks();
+void RegisterProcessBenchmarks();
 
 // Runs the memory probes and prints the peak memory with the largest chart beside its floor.
 void PrintMemoryTable();

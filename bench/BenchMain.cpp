@@ -78,6 +78,8 @@ public:
         return text;
     }
 
+    const std::map<std::string, std::string>& Failures() const { return m_errors; }
+
     std::string Error(const std::string& name) const {
         const auto it = m_errors.find(name);
         return it == m_errors.end() ? std::string() : it->second;
@@ -108,29 +110,49 @@ std::string Duration(double seconds) {
 }
 
 // Each figure beside its floor: medians of the repetitions, their spread (range over median) and
-// the ratio of the medians.
-void PrintTable(const CollectingReporter& results) {
-    std::printf("\n%-64s %11s %7s   %-26s %11s %7s %7s\n", "Measurement", "Median", "Spread",
+// the ratio of the medians. A row whose figure was not run (a filter left it out) is not printed;
+// a floor left out leaves its figure alone. Returns false when a benchmark failed to measure: its
+// row names the reason instead of a figure.
+bool PrintTable(const CollectingReporter& results) {
+    std::printf("\n%-64s %11s %7s   %-30s %11s %7s %7s\n", "Measurement", "Median", "Spread",
                 "Floor", "Median", "Spread", "Ratio");
-    std::printf("%s\n", std::string(140, '-').c_str());
+    std::printf("%s\n", std::string(144, '-').c_str());
+    bool measured = results.Failures().empty();
     for (const Comparison& c : Comparisons()) {
         const double figure = results.Seconds(c.Figure);
         const double floor = c.Floor.empty() ? -1.0 : results.Seconds(c.Floor);
-        char ratio[32] = "-";
-        if (figure > 0 && floor > 0) {
-            std::snprintf(ratio, sizeof ratio, "%.2fx", figure / floor);
+        const std::string figureError = results.Error(c.Figure);
+        const std::string floorError = c.Floor.empty() ? std::string() : results.Error(c.Floor);
+        if (figure <= 0 && figureError.empty()) {
+            continue;
         }
-        std::printf("%-64s %11s %7s   %-26s %11s %7s %7s\n", c.Title.c_str(),
-                    Duration(figure).c_str(), results.Spread(c.Figure).c_str(),
-                    c.Floor.empty() ? "-" : c.Floor.c_str(), Duration(floor).c_str(),
-                    c.Floor.empty() ? "-" : results.Spread(c.Floor).c_str(), ratio);
-        for (const std::string& name : {c.Figure, c.Floor}) {
-            if (const std::string error = results.Error(name); !name.empty() && !error.empty()) {
-                std::printf("    %s: %s\n", name.c_str(), error.c_str());
+        if (!figureError.empty() || !floorError.empty()) {
+            std::printf("%-64s FAILED TO MEASURE\n", c.Title.c_str());
+            for (const auto& [name, error] :
+                 {std::pair{c.Figure, figureError}, std::pair{c.Floor, floorError}}) {
+                if (!error.empty()) {
+                    std::printf("    %s: %s\n", name.c_str(), error.c_str());
+                }
             }
+            measured = false;
+            continue;
         }
+        if (floor <= 0) {
+            std::printf("%-64s %11s %7s\n", c.Title.c_str(), Duration(figure).c_str(),
+                        results.Spread(c.Figure).c_str());
+            continue;
+        }
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.2fx", figure / floor);
+        std::printf("%-64s %11s %7s   %-30s %11s %7s %7s\n", c.Title.c_str(),
+                    Duration(figure).c_str(), results.Spread(c.Figure).c_str(), c.Floor.c_str(),
+                    Duration(floor).c_str(), results.Spread(c.Floor).c_str(), ratio);
+    }
+    for (const auto& [name, error] : results.Failures()) {
+        std::printf("FAILED: %s: %s\n", name.c_str(), error.c_str());
     }
     std::fflush(stdout);
+    return measured;
 }
 
 double Least(const std::vector<double>& values) {
@@ -185,11 +207,16 @@ int main(int argc, char* argv[]) {
     trailvane::bench::RegisterAnalysisBenchmarks();
     trailvane::bench::RegisterStartupBenchmarks();
     trailvane::bench::RegisterRadiantBenchmarks();
+    trailvane::bench::RegisterProcessBenchmarks();
 
     trailvane::bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    trailvane::bench::PrintTable(reporter);
+    const bool measured = trailvane::bench::PrintTable(reporter);
     trailvane::bench::PrintMemoryTable();
     benchmark::Shutdown();
+    if (!measured) {
+        std::fprintf(stderr, "trailvane_bench: a benchmark failed to measure (see FAILED above)\n");
+        return 1;
+    }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "model/DataFile.h"
+#include "picture/QtStrings.h"
+#include "sky/BmpSize.h"
 
 namespace trailvane::bench {
 
@@ -134,6 +136,80 @@ const BenchFiles& Files() {
         WriteTrails(c.Data, c.Width, c.Height, static_cast<std::uint32_t>(c.Width));
     }
     return files;
+}
+
+const RealNight& PerseidNight() {
+    static const RealNight night = [] {
+        const QString folder = QStringLiteral(TRAILVANE_BENCH_REAL_NIGHT);
+        const QString name = QStringLiteral("real-gmn-perseids-2021");
+        RealNight made;
+        made.Chart = folder + QStringLiteral("/") + name + QStringLiteral("-chart.bmp");
+        made.Data = folder + QStringLiteral("/") + name + QStringLiteral(".tvd");
+        DataFileReader reader(ToPath(made.Data));
+        auto table = std::make_unique<MeteorTable>();
+        std::int32_t count = 0;
+        reader.ReadRecords(*table, count, {});
+        made.Records.assign(table->begin(), table->begin() + count);
+        made.Calibration = ReadCalibration(CalibrationPathFor(ToPath(made.Chart)));
+        made.Size = ReadBmpSize(ToPath(made.Chart));
+        if (made.Records.size() < 150) {
+            throw std::runtime_error("the Perseid night did not load");
+        }
+        return made;
+    }();
+    return night;
+}
+
+const RealNight& PerseidSeason() {
+    static const RealNight season = [] {
+        const RealNight& night = PerseidNight();
+        RealNight made;
+        made.Calibration = night.Calibration;
+        made.Size = night.Size;
+        Dice dice(2021);
+        auto table = std::make_unique<MeteorTable>();
+        for (std::size_t i = 0; i < table->size(); ++i) {
+            MeteorRecord r = night.Records[i % night.Records.size()];
+            const MeteorRecord original = r;
+            // The first copy as plotted, the others as another observer would plot the same trails.
+            if (i >= night.Records.size()) {
+                r.StartX += dice.Roll(-2, 2);
+                r.StartY += dice.Roll(-2, 2);
+                r.EndX += dice.Roll(-2, 2);
+                r.EndY += dice.Roll(-2, 2);
+                if (r.StartX == r.EndX && r.StartY == r.EndY) {
+                    r.EndX = original.EndX;
+                    r.EndY = original.EndY;
+                }
+            }
+            r.Day = 1 + static_cast<std::int32_t>(i % 24);
+            r.Month = 8;
+            r.Year = 2021;
+            (*table)[i] = r;
+            made.Records.push_back(r);
+        }
+        const QString folder = Files().Folder;
+        made.Chart = folder + QStringLiteral("/season-chart.bmp");
+        made.Data = folder + QStringLiteral("/season.tvd");
+        if (!QFile::copy(night.Chart, made.Chart)) {
+            throw std::runtime_error("cannot copy the Perseid chart");
+        }
+        WriteCalibration(CalibrationPathFor(ToPath(made.Chart)), made.Calibration);
+        WriteDataFile(ToPath(made.Data), *table, TrailCount);
+        return made;
+    }();
+    return season;
+}
+
+std::vector<NumberedRecord> SeasonDays(int first, int last) {
+    std::vector<NumberedRecord> kept;
+    const std::vector<MeteorRecord>& records = PerseidSeason().Records;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].Day >= first && records[i].Day <= last) {
+            kept.push_back({static_cast<std::int32_t>(i) + 1, records[i]});
+        }
+    }
+    return kept;
 }
 
 }  // namespace trailvane::bench

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/MeteorRecord.h"
+#include "sky/Calibration.h"
 
 namespace trailvane::bench {
 
@@ -43,5 +45,26 @@ struct BenchFiles {
 
 // Throws std::runtime_error when a file cannot be made.
 const BenchFiles& Files();
+
+// A night of real meteors with a radiant: its trails and the chart they were plotted on, with the
+// chart's calibration file beside it.
+struct RealNight {
+    std::vector<MeteorRecord> Records;
+    ChartCalibration Calibration;
+    ChartSize Size;
+    QString Chart;  // the chart's BMP, its .cal beside it
+    QString Data;   // the trails as a data file
+};
+
+// The Global Meteor Network's Perseid night of 2021 from the tests' real nights: 182 trails.
+const RealNight& PerseidNight();
+
+// A season of TrailCount trails made of copies of the Perseid night, each copy's ends moved by up
+// to 2 px (seeded), dated 1-24 August 2021 in turn; its data file and a copy of the chart and its
+// calibration lie in the benchmarks' temporary folder.
+const RealNight& PerseidSeason();
+
+// The days from `first` to `last` of August of the season, numbered as the window hands them on.
+std::vector<NumberedRecord> SeasonDays(int first, int last);
 
 }  // namespace trailvane::bench

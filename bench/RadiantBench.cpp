@@ -73,6 +73,78 @@ void SolveAndAssociate(benchmark::State& state) {
     }
 }
 
+// The whole answer of a real night, as the command line gives it; fails unless a radiant stands
+// out.
+void RealAnswer(benchmark::State& state, const RealNight& night) {
+    const ShowerTable& showers = BuiltInShowers();
+    for (auto _ : state) {
+        const NightAnalysis answer =
+            AnalyseNight(night.Records, night.Calibration, night.Size, std::nullopt, showers);
+        if (!answer.Radiant || !answer.Radiant->Significant) {
+            state.SkipWithError("the real trails did not give a radiant that stands out");
+            break;
+        }
+        benchmark::DoNotOptimize(answer.Radiant->P);
+    }
+}
+
+// The season's trails of the days from `first` to `last` on the sky.
+std::vector<SkyTrail> SeasonTrails(int first, int last) {
+    const RealNight& season = PerseidSeason();
+    std::vector<SkyTrail> trails;
+    for (const NumberedRecord& n : SeasonDays(first, last)) {
+        trails.push_back(TrailOnSky(n.Record, season.Calibration, season.Size));
+    }
+    return trails;
+}
+
+void SeasonMapAfterStep(benchmark::State& state) {
+    const RealNight& season = PerseidSeason();
+    const RadiantMap last =
+        MakeRadiantMap(SeasonTrails(1, 12), season.Calibration, season.Size, 1.0);
+    const std::vector<SkyTrail> next = SeasonTrails(2, 13);
+    for (auto _ : state) {
+        const RadiantMap map = MakeRadiantMap(next, season.Calibration, season.Size, 1.0, &last);
+        benchmark::DoNotOptimize(map.Peak);
+    }
+}
+
+// The first answer after a day's step of the season, as the page works it out before the whole
+// one: the map from the last step's, the radiants judged by the last answer's random nights.
+void SeasonFirstAnswerAfterStep(benchmark::State& state) {
+    const RealNight& season = PerseidSeason();
+    const ShowerTable& showers = BuiltInShowers();
+    const auto records = [](int first, int last) {
+        std::vector<MeteorRecord> kept;
+        for (const NumberedRecord& n : SeasonDays(first, last)) {
+            kept.push_back(n.Record);
+        }
+        return kept;
+    };
+    AnalysisSettings whole;
+    whole.Map = true;
+    const NightAnalysis last =
+        AnalyseNight(records(1, 12), season.Calibration, season.Size, std::nullopt, showers, whole);
+    const std::vector<MeteorRecord> next = records(2, 13);
+    std::vector<SkyTrail> trails;
+    for (const MeteorRecord& r : next) {
+        trails.push_back(TrailOnSky(r, season.Calibration, season.Size));
+    }
+    AnalysisSettings first = whole;
+    first.FirstAnswer = true;
+    first.KnownNullPeaks = last.NullPeaks;
+    for (auto _ : state) {
+        const NightAnalysis answer = AnalyseNight(
+            next, [&](std::size_t i) { return trails[i]; }, season.Calibration, season.Size,
+            std::nullopt, showers, first, &last.Map);
+        if (!answer.Radiant || !answer.Radiant->Significant) {
+            state.SkipWithError("the first answer gave no radiant that stands out");
+            break;
+        }
+        benchmark::DoNotOptimize(answer.Radiant->P);
+    }
+}
+
 void Map(benchmark::State& state) {
     const RadiantCase& c = Case();
     for (auto _ : state) {
@@ -135,6 +207,20 @@ void BuildSum(benchmark::State& state) {
 }  // namespace
 
 void RegisterRadiantBenchmarks() {
+    Add("radiant_answer_real_182", [](benchmark::State& s) { RealAnswer(s, PerseidNight()); });
+    Add("radiant_answer_season_1024", [](benchmark::State& s) { RealAnswer(s, PerseidSeason()); });
+    Add("radiant_map_step_season_1024", SeasonMapAfterStep);
+    Add("radiant_first_answer_step_season_1024", SeasonFirstAnswerAfterStep);
+    Compare("Whole answer, real Perseid night, 182 trails (AnalyseNight)",
+            "radiant_answer_real_182", "slider_change_641x481");
+    Compare("Whole answer, Perseid season, 1024 trails over 24 days (AnalyseNight)",
+            "radiant_answer_season_1024", "slider_change_641x481");
+    Compare("Radiant map after a day's step of the Perseid season, 1200x900",
+            "radiant_map_step_season_1024", "slider_change_641x481");
+    Compare("First answer after a day's step of the season, beside the map's own step",
+            "radiant_first_answer_step_season_1024", "radiant_map_step_season_1024");
+    Compare("First answer after a day's step of the season, 1200x900",
+            "radiant_first_answer_step_season_1024", "slider_change_641x481");
     Add("radiant_solve_associate_1024", SolveAndAssociate);
     Add("radiant_sum_once_1024", BuildSum);
     Compare("Radiant and showers, 1024 trails (AnalyseNight)", "radiant_solve_associate_1024",

@@ -17,6 +17,7 @@
 #include "cli/Report.h"
 #include "mapimage/MapPicture.h"
 #include "model/DataFile.h"
+#include "parallel/ThreadPoolRunner.h"
 #include "sky/BmpSize.h"
 
 namespace {
@@ -58,6 +59,7 @@ int Run(const std::vector<std::string>& arguments) {
             options.CalibrationFile ? trailvane::ReadCalibration(*options.CalibrationFile)
                                     : *options.TypedCalibration;
         trailvane::AnalysisSettings settings = options.Settings;
+        settings.Runner = &trailvane::ThreadPoolRunner();
         if (const auto site = options.Site ? options.Site : calibration.Site) {
             settings.SiteLatitude = site->Latitude;
         }

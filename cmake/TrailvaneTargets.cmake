@@ -57,8 +57,22 @@ function(trailvane_qt_gui_library folder)
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
 endfunction()
 
+# trailvane_qt_core_library(<folder> <sources>...): the library trailvane_qt_<folder>, built over
+# Qt's core module alone (Qt6::Core: threads, no pictures), so that a command line program may
+# link it.
+function(trailvane_qt_core_library folder)
+    set(target trailvane_qt_${folder})
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC Qt6::Core)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    trailvane_warnings(${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_QT_CORE_LIBRARIES ${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+endfunction()
+
 # trailvane_command_line(<target>): a command line program. It may link core libraries and the
-# picture libraries above, never widgets (checked by trailvane_check_layers).
+# picture and Qt core libraries above, never widgets (checked by trailvane_check_layers).
 function(trailvane_command_line target)
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_COMMAND_LINES ${target})
 endfunction()
@@ -84,11 +98,13 @@ endfunction()
 
 # Stops the configuration when a Qt-free library links anything but another Qt-free library or a
 # declared Qt-free dependency, when a picture library links more of Qt than Qt6::Gui and other
-# picture libraries, or when a command line program links more than these.
+# picture libraries, a Qt core library more than Qt6::Core, or when a command line program links
+# more than these.
 function(trailvane_check_layers)
     get_property(core GLOBAL PROPERTY TRAILVANE_CORE_LIBRARIES)
     get_property(dependencies GLOBAL PROPERTY TRAILVANE_CORE_DEPENDENCIES)
     get_property(pictures GLOBAL PROPERTY TRAILVANE_GUI_LIBRARIES)
+    get_property(threads GLOBAL PROPERTY TRAILVANE_QT_CORE_LIBRARIES)
     get_property(programs GLOBAL PROPERTY TRAILVANE_COMMAND_LINES)
     set(free ${core} ${dependencies})
     foreach(library IN LISTS core)
@@ -99,8 +115,12 @@ function(trailvane_check_layers)
         trailvane_check_target(${library} "${free};${pictures};Qt6::Gui"
                                "may link only Qt-free libraries, picture libraries and Qt6::Gui")
     endforeach()
+    foreach(library IN LISTS threads)
+        trailvane_check_target(${library} "${free};Qt6::Core"
+                               "may link only Qt-free libraries and Qt6::Core")
+    endforeach()
     foreach(program IN LISTS programs)
-        trailvane_check_target(${program} "${free};${pictures}"
+        trailvane_check_target(${program} "${free};${pictures};${threads}"
                                "is a command line program and may link only Qt-free and picture libraries")
     endforeach()
 endfunction()

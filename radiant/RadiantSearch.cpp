@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 
+#include "base/Parallel.h"
 #include "base/Texts.h"
 #include "radiant/SolverTerms.h"
 
@@ -24,6 +25,31 @@ constexpr int MaxFitIterations = 200;
 // How far the trails' own scatter may narrow or widen what the plotting error setting allows.
 constexpr double MinScale = 0.2;
 constexpr double MaxScale = 3.0;
+// The seeded streams of random numbers, one a kind of draw; each night or resample of a stream
+// has its own seed (ItemSeed), so the answer does not depend on which thread draws it.
+constexpr std::uint64_t NullStream = 1;
+constexpr std::uint64_t ResampleStream = 2;
+constexpr std::uint64_t ExpectedNullStream = 3;
+// The random nights are drawn in batches, a quarter of them, then half, then all, each only when
+// the nights before leave the verdict open: a chance this far below the level, or above it, would
+// need a law fitted far worse than a quarter of the nights allow to cross it. The schedule is
+// fixed, so the same trails give the same answer.
+constexpr double ClearlyBelow = SignificanceLevel / 1000.0;
+constexpr double ClearlyAbove = SignificanceLevel * 20.0;
+
+// How many random nights each batch ends at.
+std::array<int, 3> Batches(int nights) {
+    return {(nights + 3) / 4, (nights + 1) / 2, nights};
+}
+
+// Whether a chance read from the nights drawn so far decides the verdict already.
+bool Decided(double p) {
+    return p <= ClearlyBelow || p >= ClearlyAbove;
+}
+
+// A resampled night's fit stops once its point moves less than this (radians, a fifth of an
+// arcsecond): far below any error it measures.
+constexpr double ResampleTolerance = 1e-6;
 // The width the plotting error setting states counts as this many members' scatter: a few members
 // alone would narrow the width onto the closest of them, pass after pass, and state an error that
 // the night does not bear out.
@@ -67,21 +93,33 @@ RadiantSolution SolutionOf(const MixtureFit& fit, std::size_t usable) {
 }
 
 // The error of a fit: the spread of the radiants of nights made by drawing the trails again at
-// random.
+// random, each night with its own seed from `stream`, several at once on the settings' runner.
 ErrorEllipse ResampledError(std::span<const Prepared> prepared, std::span<const std::size_t> usable,
                             std::span<const double> weights, const ScaledFit& scaled,
-                            double endVariance, int nights, std::mt19937_64& random) {
-    std::vector<Eigen::Vector3d> resampled;
-    std::uniform_int_distribution<std::size_t> draw(0, usable.size() - 1);
-    std::vector<std::size_t> pick(usable.size());
-    for (int night = 0; night < nights; ++night) {
-        for (std::size_t& index : pick) {
-            index = usable[draw(random)];
+                            double endVariance, const RadiantSettings& settings,
+                            std::uint64_t stream) {
+    const auto nights = static_cast<std::size_t>(std::max(settings.BootstrapNights, 0));
+    std::vector<Eigen::Vector3d> resampled(nights);
+    ForEachIndex(settings.Runner, nights, [&](std::size_t night) {
+        std::mt19937_64 random(ItemSeed(settings.Seed, stream, night));
+        std::uniform_int_distribution<std::size_t> draw(0, usable.size() - 1);
+        // A trail drawn n times is fitted once with n times its weight: the same sums, and a
+        // third of the trails, those not drawn, cost nothing.
+        std::vector<double> drawn(prepared.size(), 0.0);
+        for (std::size_t k = 0; k < usable.size(); ++k) {
+            drawn[usable[draw(random)]] += 1.0;
         }
-        resampled.push_back(FitMixture(prepared, pick, weights, scaled.Fit.Point, scaled.Fit.Share,
-                                       endVariance, scaled.Scale, 30)
-                                .Point);
-    }
+        std::vector<std::size_t> pick;
+        for (const std::size_t i : usable) {
+            if (drawn[i] > 0.0) {
+                pick.push_back(i);
+                drawn[i] *= weights[i];
+            }
+        }
+        resampled[night] = FitMixture(prepared, pick, drawn, scaled.Fit.Point, scaled.Fit.Share,
+                                      endVariance, scaled.Scale, 30, ResampleTolerance)
+                               .Point;
+    });
     return Spread(resampled, scaled.Fit.Point);
 }
 
@@ -103,29 +141,68 @@ std::size_t BestPeak(const std::vector<double>& contrast, const std::vector<bool
     return best;
 }
 
-// The best contrast of each of `nights` nights of the trails turned to random directions, each
-// trail counted with its weight.
-std::vector<double> NullPeaks(std::span<const SkyTrail> trails, std::span<const std::size_t> usable,
-                              std::span<const double> weights, double endVariance, int nights,
-                              std::mt19937_64& random) {
-    std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
-    std::vector<SkyTrail> turned(trails.begin(), trails.end());
-    std::vector<double> factors;
-    for (const std::size_t i : usable) {
-        factors.push_back(weights[i]);
-    }
-    std::vector<double> peaks;
-    for (int night = 0; night < nights; ++night) {
-        for (const std::size_t i : usable) {
-            turned[i] = Turned(trails[i], turn(random));
+// Nights of the trails turned to random directions, each trail counted with its weight, kept
+// with their measure over the grid: when a radiant takes its members' share, only the trails
+// whose weight changed are measured again on each night, as on the night itself.
+class NullNights {
+public:
+    NullNights(std::span<const SkyTrail> trails, std::span<const std::size_t> usable,
+               double endVariance, const RadiantSettings& settings)
+        : m_trails(trails), m_usable(usable), m_endVariance(endVariance), m_settings(settings) {}
+
+    // Draws and measures nights up to `count`, with the trails' weights now.
+    void DrawUpTo(int count, std::span<const double> weights) {
+        const std::size_t first = m_nights.size();
+        if (count <= static_cast<int>(first)) {
+            return;
         }
-        std::vector<double> measure(Grid().Points.size(), 0.0);
-        AddMeasure(measure, PrepareAll(turned), usable, factors, endVariance);
-        const std::vector<double> contrast = Contrasts(measure);
-        peaks.push_back(*std::max_element(contrast.begin(), contrast.end()));
+        m_nights.resize(static_cast<std::size_t>(count));
+        std::vector<double> factors;
+        for (const std::size_t i : m_usable) {
+            factors.push_back(weights[i]);
+        }
+        ForEachIndex(m_settings.Runner, m_nights.size() - first, [&](std::size_t k) {
+            const std::size_t n = first + k;
+            std::mt19937_64 random(ItemSeed(m_settings.Seed, NullStream, n));
+            std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
+            Night& night = m_nights[n];
+            night.Trails.resize(m_trails.size());
+            for (const std::size_t i : m_usable) {
+                night.Trails[i] = Prepare(Turned(m_trails[i], turn(random)));
+            }
+            night.Measure.assign(Grid().Points.size(), 0.0);
+            AddMeasure(night.Measure, night.Trails, m_usable, factors, m_endVariance);
+        });
     }
-    return peaks;
-}
+
+    // Changes the weights of the listed trails by `factors` on every night drawn.
+    void Change(std::span<const std::size_t> changed, std::span<const double> factors) {
+        ForEachIndex(m_settings.Runner, m_nights.size(), [&](std::size_t n) {
+            AddMeasure(m_nights[n].Measure, m_nights[n].Trails, changed, factors, m_endVariance);
+        });
+    }
+
+    // The best contrast of each night drawn.
+    std::vector<double> Peaks() const {
+        std::vector<double> peaks(m_nights.size());
+        ForEachIndex(m_settings.Runner, m_nights.size(), [&](std::size_t n) {
+            const std::vector<double> contrast = Contrasts(m_nights[n].Measure);
+            peaks[n] = *std::max_element(contrast.begin(), contrast.end());
+        });
+        return peaks;
+    }
+
+private:
+    struct Night {
+        std::vector<Prepared> Trails;  // turned, by trail
+        std::vector<double> Measure;   // over the grid
+    };
+    std::span<const SkyTrail> m_trails;
+    std::span<const std::size_t> m_usable;
+    double m_endVariance;
+    const RadiantSettings& m_settings;
+    std::vector<Night> m_nights;
+};
 
 void Exclude(std::vector<bool>& excluded, const Eigen::Vector3d& around) {
     const SkyGrid& grid = Grid();
@@ -170,9 +247,7 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
     std::vector<double> measure(grid.Points.size(), 0.0);
     AddMeasure(measure, prepared, usable, std::vector<double>(usable.size(), 1.0), endVariance);
     std::vector<bool> excluded(grid.Points.size(), false);
-    std::mt19937_64 random(settings.Seed);
-    std::vector<double> nullPeaks;
-    bool nullDrawn = false;
+    NullNights nulls(trails, usable, endVariance, settings);
     // Each radiant taken, or a fit passed over as one found again, uses one attempt.
     for (int attempt = 0; attempt < 3 * settings.MaxRadiants &&
                           static_cast<int>(search.Radiants.size()) < settings.MaxRadiants;
@@ -196,8 +271,8 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
 
         RadiantSolution solution = SolutionOf(fit, usable.size());
 
-        solution.Error = ResampledError(prepared, usable, weights, scaled, endVariance,
-                                        settings.BootstrapNights, random);
+        solution.Error = ResampledError(prepared, usable, weights, scaled, endVariance, settings,
+                                        ResampleStream + 16 * search.Radiants.size());
 
         // The significance: how often the same trails, each turned to a random direction about
         // its middle, converge at least as well anywhere on the grid. The best convergence of a
@@ -205,13 +280,27 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
         // the extreme-value (Gumbel) law: a few nights fix its two parameters, and its tail gives
         // chances far smaller than the nights could count. A peak is set against the best of a
         // whole random night, which covers looking for it anywhere; after a radiant is taken, the
-        // random nights are of what is left of the trails.
-        if (!nullDrawn) {
-            nullPeaks =
-                NullPeaks(trails, usable, weights, endVariance, settings.NullNights, random);
-            nullDrawn = true;
+        // random nights are of what is left of the trails: the same nights, their trails
+        // weighed anew. The second half of the nights is drawn only when the first leaves the
+        // verdict open.
+        std::vector<double> peaks;
+        if (settings.KnownNullPeaks != nullptr) {
+            // A first answer: the last whole answer's nights stand in for new ones.
+            const std::size_t round = search.Radiants.size();
+            if (round < settings.KnownNullPeaks->size()) {
+                peaks = (*settings.KnownNullPeaks)[round];
+            }
+        } else {
+            for (const int batch : Batches(settings.NullNights)) {
+                nulls.DrawUpTo(batch, weights);
+                peaks = nulls.Peaks();
+                if (Decided(GumbelTail(peaks, contrast[peak]))) {
+                    break;
+                }
+            }
         }
-        solution.P = GumbelTail(nullPeaks, contrast[peak]);
+        solution.P = GumbelTail(peaks, contrast[peak]);
+        search.NullPeaks.push_back(std::move(peaks));
         solution.Significant = solution.P <= SignificanceLevel;
         search.Radiants.push_back(std::move(solution));
         if (!search.Radiants.back().Significant) {
@@ -230,8 +319,10 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
             }
         }
         AddMeasure(measure, prepared, changed, factors, endVariance);
+        if (settings.KnownNullPeaks == nullptr) {
+            nulls.Change(changed, factors);
+        }
         Exclude(excluded, fit.Point);
-        nullDrawn = false;
     }
     return search;
 }
@@ -327,33 +418,56 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
     const std::vector<double> seen =
         NearContrasts(kernel, prepared, measured, factors, endVariance, places.size());
 
-    // The same trails, each turned about its middle to a random direction, night after night.
-    std::mt19937_64 random(settings.Seed);
-    std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
-    std::vector<SkyTrail> turned(trails.begin(), trails.end());
-    std::vector<std::vector<double>> nulls(places.size());
-    for (int night = 0; night < settings.NullNights; ++night) {
-        for (const std::size_t i : measured) {
-            turned[i] = Turned(trails[i], turn(random));
-        }
-        const std::vector<double> best = NearContrasts(kernel, PrepareAll(turned), measured,
-                                                       factors, endVariance, places.size());
+    // The same trails, each turned about its middle to a random direction, night after night, each
+    // night with its own seed, in the batches above until every place's verdict is decided.
+    std::vector<std::vector<double>> nulls(
+        static_cast<std::size_t>(std::max(settings.NullNights, 0)));
+    const auto draw = [&](std::size_t from, std::size_t to) {
+        ForEachIndex(settings.Runner, to - from, [&](std::size_t k) {
+            std::mt19937_64 random(ItemSeed(settings.Seed, ExpectedNullStream, from + k));
+            std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
+            std::vector<Prepared> turned(trails.size());
+            for (const std::size_t i : measured) {
+                turned[i] = Prepare(Turned(trails[i], turn(random)));
+            }
+            GainKernel own(kernel.Points());
+            nulls[from + k] =
+                NearContrasts(own, turned, measured, factors, endVariance, places.size());
+        });
+    };
+    const auto chances = [&](std::size_t drawn) {
+        std::vector<double> p(places.size());
         for (std::size_t place = 0; place < places.size(); ++place) {
-            nulls[place].push_back(best[place]);
+            std::vector<double> samples;
+            for (std::size_t night = 0; night < drawn; ++night) {
+                samples.push_back(nulls[night][place]);
+            }
+            const double one = GumbelTail(samples, seen[place]);
+            p[place] = -std::expm1(static_cast<double>(places.size()) * std::log1p(-one));
+        }
+        return p;
+    };
+    std::vector<double> p;
+    std::size_t drawn = 0;
+    for (const int batch : Batches(settings.NullNights)) {
+        draw(drawn, static_cast<std::size_t>(batch));
+        drawn = static_cast<std::size_t>(batch);
+        p = chances(drawn);
+        if (std::all_of(p.begin(), p.end(), Decided)) {
+            break;
         }
     }
 
     const std::vector<double> all(weights.begin(), weights.end());
     for (std::size_t place = 0; place < places.size(); ++place) {
-        const double p = GumbelTail(nulls[place], seen[place]);
-        tests[place].P = -std::expm1(static_cast<double>(places.size()) * std::log1p(-p));
+        tests[place].P = p[place];
         if (tests[place].P > SignificanceLevel) {
             continue;
         }
         const ScaledFit scaled = FitScaled(prepared, usable, all, places[place], endVariance);
         RadiantSolution solution = SolutionOf(scaled.Fit, usable.size());
-        solution.Error = ResampledError(prepared, usable, all, scaled, endVariance,
-                                        settings.BootstrapNights, random);
+        solution.Error = ResampledError(prepared, usable, all, scaled, endVariance, settings,
+                                        ResampleStream + 16 * (place + 1) + 8);
         solution.P = tests[place].P;
         solution.Significant = true;
         tests[place].Radiant = std::move(solution);

@@ -17,6 +17,9 @@ struct RadiantSearch {
     // of coming from it, the stronger radiants' shares taken out first.
     std::vector<RadiantSolution> Radiants;
     std::string Problem;  // why there is none (Russian); empty when the trails can hold one
+    // The best contrasts of the random nights each of Radiants was set against, a list a
+    // radiant, for a first answer of nearly the same trails (RadiantSettings::KnownNullPeaks).
+    std::vector<std::vector<double>> NullPeaks;
 };
 
 // Finds every radiant that stands out, at most settings.MaxRadiants: the peaks of the trails'

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Parallel.h"
 #include "sky/Calibration.h"
 
 namespace trailvane {
@@ -41,6 +42,13 @@ struct RadiantSettings {
     unsigned Seed = 20251214;
     // Radiants a search for several reports at most (FindRadiants); SolveRadiant looks for one.
     int MaxRadiants = 6;
+    // Where the random nights and resampled nights run: several at once on the runner, in turn
+    // without one. Each has a seed of its own, so the answer is the same either way.
+    const ParallelRunner* Runner = nullptr;
+    // For a first answer: each radiant's chance read from these best contrasts of random nights
+    // (RadiantSearch::NullPeaks of the last search of nearly the same trails), the n-th list for
+    // the n-th radiant, instead of drawing nights; a radiant beyond the lists gets P = 1.
+    const std::vector<std::vector<double>>* KnownNullPeaks = nullptr;
 };
 
 inline constexpr double SignificanceLevel = 0.01;

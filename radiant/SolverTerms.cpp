@@ -298,7 +298,7 @@ std::vector<double> Contrasts(const std::vector<double>& measure) {
 
 MixtureFit FitMixture(std::span<const Prepared> trails, std::span<const std::size_t> pick,
                       std::span<const double> weights, const Eigen::Vector3d& start, double share,
-                      double endVariance, double scale, int iterations) {
+                      double endVariance, double scale, int iterations, double tolerance) {
     MixtureFit fit{start, share, std::vector<double>(trails.size(), 0.0)};
     std::vector<double> membership(pick.size(), 0.0);
     const auto weightOf = [&](std::size_t k) { return weights.empty() ? 1.0 : weights[pick[k]]; };
@@ -348,7 +348,7 @@ MixtureFit FitMixture(std::span<const Prepared> trails, std::span<const std::siz
             (fit.Point + step.x() * axes.East + step.y() * axes.North).normalized();
         const double moved = (next - fit.Point).norm();
         fit.Point = next;
-        if (moved < 1e-10) {
+        if (moved < tolerance) {
             break;
         }
     }

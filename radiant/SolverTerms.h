@@ -143,10 +143,11 @@ struct MixtureFit {
 
 // The mixture of a radiant and random trails fitted from a starting point by expectation and
 // maximisation. `pick` lists the trails to use (a trail may come more than once); `weights` (by
-// trail, all 1 when empty) is how much of each trail is still free of radiants found before.
+// trail, all 1 when empty) is how much of each trail is still free of radiants found before. It
+// stops after `iterations`, or once the point moves less than `tolerance` radians.
 MixtureFit FitMixture(std::span<const Prepared> trails, std::span<const std::size_t> pick,
                       std::span<const double> weights, const Eigen::Vector3d& start, double share,
-                      double endVariance, double scale, int iterations);
+                      double endVariance, double scale, int iterations, double tolerance = 1e-10);
 
 // A trail turned about its middle by an angle: the same place and length, another direction.
 SkyTrail Turned(const SkyTrail& trail, double angle);

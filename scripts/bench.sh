@@ -2,10 +2,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in a Release build (build-bench) and runs every one of them; the run ends
 # with a table of each figure next to its floor and their ratio, and the peak memory with the
-# largest chart. Extra arguments go to Google Benchmark, e.g.
+# largest chart. The run fails when a benchmark cannot measure. `--baseline-radiant PROGRAM`
+# times another build of trailvane-radiant (today's main, say) beside this one on the real Perseid
+# night and season. Other arguments go to Google Benchmark, e.g.
 #   scripts/bench.sh --benchmark_filter=slider
+#   scripts/bench.sh --baseline-radiant ../main/build/bin/trailvane-radiant --benchmark_filter=process
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ ${1:-} == --baseline-radiant ]]; then
+    if [[ $# -lt 2 || ! -x $2 ]]; then
+        echo "bench.sh: --baseline-radiant needs a trailvane-radiant program" >&2
+        exit 2
+    fi
+    TRAILVANE_BENCH_BASELINE_RADIANT=$(realpath "$2")
+    export TRAILVANE_BENCH_BASELINE_RADIANT
+    shift 2
+fi
 scripts/setup.sh
 
 jobs=${JOBS:-$(nproc)}
@@ -24,7 +36,7 @@ fi
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTRAILVANE_BENCH=ON -DBUILD_TESTING=OFF -DTRAILVANE_FUZZ=OFF -DTRAILVANE_SANITIZE=OFF
-cmake --build build-bench -j "$jobs" --target trailvane_bench trailvane_startup_probe
+cmake --build build-bench -j "$jobs" --target trailvane_bench trailvane_startup_probe trailvane-radiant
 
 # Start-up is also measured on an X server: a private Xvfb display for the run.
 if command -v Xvfb >/dev/null; then

@@ -305,6 +305,38 @@ TEST_F(AnalysisSessionTest, LaterRecomputationsMatchAFreshSession) {
     }
 }
 
+TEST_F(AnalysisSessionTest, AFirstAnswerAfterAStepStandsWhereTheWholeOneDoes) {
+    WriteCalibration(CalibrationPathFor(chart), SampleCalibration());
+    session.SetChart(chart, SampleSize);
+    session.SetTrails(support::Numbered(records, Aug11To13));
+    // Nothing to judge a first answer by before a whole one.
+    EXPECT_FALSE(RunFirstAnswer(session.Job()).has_value());
+    session.Recompute();
+    // A day's step: 12-14 August.
+    session.SetTrails(support::Numbered(
+        records, [](const MeteorRecord& r) { return r.Month == 8 && r.Day >= 12 && r.Day <= 14; }));
+    const AnalysisJob job = session.Job();
+    const std::optional<AnalysisResult> first = RunFirstAnswer(job);
+    const AnalysisResult whole = RunAnalysis(job);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->FirstAnswer);
+    EXPECT_FALSE(whole.FirstAnswer);
+    ASSERT_TRUE(first->HasFoundRadiant() && whole.HasFoundRadiant());
+    // The same fit from the same peak, the Perseids, named so; its error still to come.
+    EXPECT_EQ(first->Radiant->Sky, whole.Radiant->Sky);
+    ASSERT_NE(first->Radiants.front().Match, nullptr);
+    EXPECT_EQ(first->Radiants.front().Match->Code, "PER");
+    EXPECT_EQ(first->Radiants.front().Match, whole.Radiants.front().Match);
+    EXPECT_EQ(first->Radiant->Error.Major, 0.0);
+    EXPECT_TRUE(first->ErrorOutline.empty());
+    EXPECT_FALSE(whole.ErrorOutline.empty());
+    // Each meteor's shower as the whole answer gives it.
+    ASSERT_EQ(first->Rows.size(), whole.Rows.size());
+    for (std::size_t i = 0; i < whole.Rows.size(); ++i) {
+        EXPECT_EQ(first->Rows[i].Match, whole.Rows[i].Match) << whole.Rows[i].Slot;
+    }
+}
+
 TEST_F(AnalysisSessionTest, WithoutACalibrationOnlyTheConvergencePixel) {
     session.SetChart(chart, SampleSize);
     EXPECT_FALSE(session.Calibration().has_value());

@@ -1475,10 +1475,11 @@ private slots:
     void radiantThatDoesNotStandOutSaysSo() {
         Page p;
         QVERIFY(p.Start(true));
-        // August: the Perseids, then a peak of ten trails that does not stand out. (Early August
-        // alone gives those ten to the Southern δ-Aquariids, whose own test they pass.)
-        p.page.SetTrails(
-            support::Numbered(p.records, [](const MeteorRecord& r) { return r.Month == 8; }));
+        // 10-20 August: the Perseids, then a peak that does not stand out. (With the first days
+        // of August the Southern δ-Aquariids' ten trails come in and pass their own test.)
+        p.page.SetTrails(support::Numbered(p.records, [](const MeteorRecord& r) {
+            return r.Month == 8 && r.Day >= 10 && r.Day <= 20;
+        }));
         const AnalysisResult& result = p.Result();
         QCOMPARE(static_cast<std::size_t>(p.page.Radiants->Table->rowCount()),
                  result.Radiants.size());
