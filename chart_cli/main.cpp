@@ -99,8 +99,11 @@ int main(int argc, char* argv[]) {
     const Utf8Output output;
     const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
     // The program draws without a window: Qt's offscreen platform needs no display, and gives
-    // the labels and the printed legend their fonts.
+    // the labels and the printed legend their fonts. Windows' own platform needs no display
+    // either, and is the only one the Windows files carry: asked for another, Qt stops at a box.
+#ifndef _WIN32
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     qInstallMessageHandler(QuietQt);
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
