@@ -43,32 +43,31 @@ function(trailvane_qt_library folder)
     set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
 endfunction()
 
+# The library trailvane_qt_<folder> over one Qt module alone, without widgets, listed under
+# `kind` for the layer check; the two kinds below are made by it.
+function(trailvane_qt_module_library folder module kind)
+    set(target trailvane_qt_${folder})
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${module})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    trailvane_warnings(${target})
+    set_property(GLOBAL APPEND PROPERTY ${kind} ${target})
+    set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+endfunction()
+
 # trailvane_qt_gui_library(<folder> <sources>...): the library trailvane_qt_<folder>, built over
 # Qt's picture module alone (Qt6::Gui, no widgets), so that a command line program may link it to
 # read and write pictures.
 function(trailvane_qt_gui_library folder)
-    set(target trailvane_qt_${folder})
-    add_library(${target} STATIC ${ARGN})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC Qt6::Gui)
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-    trailvane_warnings(${target})
-    set_property(GLOBAL APPEND PROPERTY TRAILVANE_GUI_LIBRARIES ${target})
-    set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+    trailvane_qt_module_library(${folder} Qt6::Gui TRAILVANE_GUI_LIBRARIES ${ARGN})
 endfunction()
 
 # trailvane_qt_core_library(<folder> <sources>...): the library trailvane_qt_<folder>, built over
 # Qt's core module alone (Qt6::Core: threads, no pictures), so that a command line program may
 # link it.
 function(trailvane_qt_core_library folder)
-    set(target trailvane_qt_${folder})
-    add_library(${target} STATIC ${ARGN})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC Qt6::Core)
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-    trailvane_warnings(${target})
-    set_property(GLOBAL APPEND PROPERTY TRAILVANE_QT_CORE_LIBRARIES ${target})
-    set_property(GLOBAL APPEND PROPERTY TRAILVANE_LIBRARIES ${target})
+    trailvane_qt_module_library(${folder} Qt6::Core TRAILVANE_QT_CORE_LIBRARIES ${ARGN})
 endfunction()
 
 # trailvane_command_line(<target>): a command line program. It may link core libraries and the
