@@ -14,7 +14,8 @@ class ParallelRunner {
 public:
     virtual ~ParallelRunner() = default;
     // Calls body(i) once for every i in [0, count), in any order and possibly several at once on
-    // other threads; returns when every call has returned. The body must not throw.
+    // other threads; returns when every call has returned. A body that throws stops the calls not
+    // yet begun, and the first exception is thrown here once the calls under way have returned.
     virtual void ForEach(std::size_t count, const std::function<void(std::size_t)>& body) const = 0;
 };
 

@@ -91,5 +91,6 @@ int Run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char* argv[]) {
     const trailvane::Utf8Output output;
+    const trailvane::ThreadPoolScope pool;
     return Run(trailvane::CommandLineArguments(argc, argv));
 }
