@@ -8,6 +8,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
+# The Windows packages, then the cross Qt, ERFA and GoogleTest (built once into a cache outside the
+# clone) in the background: their build runs niced, on what the Linux builds and tests leave idle.
+mkdir -p build
+scripts/windows.sh --dependencies-only >build/windows-dependencies.log 2>&1 &
+windows_dependencies=$!
+report_windows_dependencies() {
+    echo "test.sh: the Windows dependencies failed; the end of build/windows-dependencies.log:" >&2
+    tail -n 40 build/windows-dependencies.log >&2
+}
+
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
@@ -30,7 +40,11 @@ timeout --kill-after=60 5400 /usr/bin/python3 -B tests/readme/readme_commands_te
 # Each fuzz target for a short, bounded time on the seed corpus.
 scripts/fuzz.sh 25
 
-# The Windows files (the cross Qt is built once into a cache outside the clone), then every suite
-# that needs no Linux desktop and the installer, under Wine.
+# The Windows files, then every suite that needs no Linux desktop and the installer, under Wine.
+wait "$windows_dependencies" || {
+    report_windows_dependencies
+    exit 1
+}
+grep '^windows' build/windows-dependencies.log >&2 || true
 scripts/windows.sh
 tests/windows/run-under-wine.sh build-windows

@@ -6,6 +6,8 @@
 # Installs what it needs, builds the cross Qt, ERFA and GoogleTest once into a cache folder outside
 # the clone (scripts/windows-deps.sh), cross-builds the programs and the test programs into
 # build-windows/, and packs both files. tests/windows/run-under-wine.sh tests them.
+#
+# Usage: scripts/windows.sh [--dependencies-only]   (the option stops once the cache is ready)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -151,5 +153,6 @@ version=$(sed -n 's/^project(Trailvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 [[ -n $version ]] || fail "CMakeLists.txt names no project version"
 timed "installing packages" install_packages
 timed "the cross Qt, ERFA and GoogleTest" build_dependencies
+if [[ ${1:-} == --dependencies-only ]]; then exit 0; fi
 timed "the Windows build" build_programs
 timed "packing" package
