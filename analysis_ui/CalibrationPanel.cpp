@@ -313,9 +313,10 @@ void CalibrationPanel::StarClicked(ChartPoint pixel, bool onDot) {
         calibration ? BrightStars().LikeliestOnChart(*calibration, size, *m_newStar, ProposalReach,
                                                      ProposalFaintest)
                     : std::nullopt;
-    // The star's fields and its button come into view: on a short tab they lie below.
-    m_scroll->ensureWidgetVisible(AddStar);
+    // The star's fields and its button come into view: on a short tab they lie below. Where
+    // both do not fit (larger fonts), the button wins: it is what must be pressed next.
     m_scroll->ensureWidgetVisible(StarX);
+    m_scroll->ensureWidgetVisible(AddStar);
     if (likeliest) {
         ProposeStar(*likeliest->Entry);
         StarRa->setFocus();

@@ -40,19 +40,15 @@ export QT_QPA_PLATFORM=windows
 status=0
 # Drives the Linux desktop or checks Linux files: not for the Windows build.
 linux_only='^(window_|packaging_)'
-# Under Wine the analysis on several threads differs in its last bits from the analysis on one
-# (issue 31: MinGW's threads may start with another x87 precision than the main thread's), so
-# this check of the answer's independence from the cores waits on that.
-not_yet='^analysis\.ParallelAnswer\.'
 # The GoogleTest suites and the command lines side by side; the window suites one at a time, as
 # each takes the focus of the one display.
 windowed='^(widget_|accessibility|hostile_input)'
-# The window suites that pass under Wine: the window opening with its Russian captions, and a
-# night saved in a Cyrillic folder, byte for byte, and opened again. The others (the entry page's
-# suite hangs, the analysis page's fails) wait on issue 28; Qt Test's own report does not reach
-# the log under Wine, so their faults are still to be found.
-windowed_here='^(widget_startup|widget_cyrillic_folder)$'
-ctest --test-dir "$build" --output-on-failure -j 2 -E "$linux_only|$windowed|$not_yet" \
+# The window suites that Qt Test drives under Wine: the window opening with its Russian captions,
+# the entry page, the analysis page (the sample night among its cases), and a night saved in a
+# Cyrillic folder, byte for byte, and opened again. The accessibility and hostile-input suites
+# wait on issue 28.
+windowed_here='^(widget_startup|widget_entry|widget_analysis|widget_cyrillic_folder)$'
+ctest --test-dir "$build" --output-on-failure -j 2 -E "$linux_only|$windowed" \
     --output-junit "$work/ctest-plain.xml" | tee "$work/ctest-plain.log" || status=1
 ctest --test-dir "$build" --output-on-failure -j 1 -R "$windowed_here" -E "$linux_only" \
     --output-junit "$work/ctest-windowed.xml" | tee "$work/ctest-windowed.log" || status=1
