@@ -12,6 +12,7 @@
 #include "analysis/AnalysisSession.h"
 #include "analysis/Night.h"
 #include "radiant/RadiantMap.h"
+#include "radiant/RadiantSearch.h"
 
 namespace trailvane {
 namespace {
@@ -274,6 +275,56 @@ TEST(RadiantMap, AMapMadeFromTheLastOneIsTheMapMadeAfresh) {
             worst = std::max(worst, std::abs(stepped.Values[k] - fresh.Values[k]));
         }
         EXPECT_LE(worst, 1e-4F * std::max(fresh.Peak, 1.0F)) << c.Name;
+    }
+}
+
+TEST(SeveralRadiants, ASearchFromTheLastStepsMeasureFindsWhatAFreshOneFinds) {
+    // A slider step, as for the map: the whole sky's measure of the last search, taken forward by
+    // the trails that came and went, must find the radiants a search from nothing finds.
+    const NightPlan plan = HandPlot(Major, 120, 60, 43, 1.0);
+    std::vector<SkyTrail> trails;
+    for (const MeteorRecord& record : support::Records(MakeNight(plan))) {
+        trails.push_back(TrailOnSky(record, plan.Calibration, plan.Size));
+    }
+    const auto range = [&](std::size_t from, std::size_t to) {
+        return std::vector<SkyTrail>(trails.begin() + static_cast<std::ptrdiff_t>(from),
+                                     trails.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    std::vector<SkyTrail> twice = range(20, 150);
+    twice.push_back(trails[30]);
+    struct Case {
+        const char* Name;
+        std::vector<SkyTrail> Trails;
+        double EndError;
+    };
+    const std::vector<Case> cases{
+        {"a step along the range", range(20, 150), 1.0},
+        {"a trail twice", twice, 1.0},
+        {"the same trails", range(0, 140), 1.0},
+        {"another plotting error", range(20, 150), 2.0},
+        {"one trail left", range(0, 1), 1.0},
+    };
+    RadiantSettings settings;
+    settings.BootstrapNights = 0;
+    const RadiantSearch last = FindRadiants(range(0, 140), settings);
+    ASSERT_NE(last.Measure, nullptr);
+    ASSERT_FALSE(last.Radiants.empty());
+    for (const Case& c : cases) {
+        RadiantSettings quick = settings;
+        quick.EndError = c.EndError;
+        quick.KnownNullPeaks = &last.NullPeaks;
+        const RadiantSearch fresh = FindRadiants(c.Trails, quick);
+        const RadiantSearch stepped = FindRadiants(c.Trails, quick, last.Measure.get());
+        EXPECT_EQ(stepped.Problem, fresh.Problem) << c.Name;
+        ASSERT_EQ(stepped.Radiants.size(), fresh.Radiants.size()) << c.Name;
+        for (std::size_t k = 0; k < fresh.Radiants.size(); ++k) {
+            EXPECT_LT((stepped.Radiants[k].Direction - fresh.Radiants[k].Direction).norm(), 1e-9)
+                << c.Name << ", radiant " << k;
+            EXPECT_EQ(stepped.Radiants[k].Used, fresh.Radiants[k].Used) << c.Name;
+            EXPECT_NEAR(stepped.Radiants[k].P, fresh.Radiants[k].P,
+                        1e-9 * std::max(fresh.Radiants[k].P, 1e-12))
+                << c.Name;
+        }
     }
 }
 
