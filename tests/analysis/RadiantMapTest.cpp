@@ -13,6 +13,7 @@
 #include "analysis/Night.h"
 #include "radiant/RadiantMap.h"
 #include "radiant/RadiantSearch.h"
+#include "radiant/SolverTerms.h"
 
 namespace trailvane {
 namespace {
@@ -325,6 +326,46 @@ TEST(SeveralRadiants, ASearchFromTheLastStepsMeasureFindsWhatAFreshOneFinds) {
                         1e-9 * std::max(fresh.Radiants[k].P, 1e-12))
                 << c.Name;
         }
+    }
+}
+
+TEST(RadiantMap, TheMeasuresGainIsTheDirectionsLikelihoodEverywhere) {
+    // The measure's kernel works in single precision and leaves out the points where a trail's
+    // gain is 0 to that precision; at every point of the sky it must still be
+    // log(1 + odds · likelihood) as the solver's own double-precision likelihood gives it, for
+    // short and long trails, fine and coarse plotting, over the whole sky and within a reach.
+    const solver::PointArrays points = solver::ToArrays(solver::Grid().Points);
+    solver::GainKernel kernel(points);
+    const double odds = solver::AssumedShare / (1.0 - solver::AssumedShare);
+    const Eigen::Vector3d start = Eigen::Vector3d(0.3, -0.5, 0.8).normalized();
+    const Eigen::Vector3d across = start.cross(Eigen::Vector3d::UnitZ()).normalized();
+    struct Case {
+        double Length;  // degrees
+        double EndError;
+        double Reach;  // degrees from the start, 180 for the whole sky
+    };
+    const std::vector<Case> cases{{0.5, 1.0, 180.0}, {3.0, 1.0, 180.0},  {10.0, 0.5, 180.0},
+                                  {10.0, 3.0, 70.0}, {25.0, 1.0, 180.0}, {60.0, 1.0, 70.0}};
+    for (const Case& c : cases) {
+        const double length = c.Length * solver::Degree;
+        const SkyTrail trail{start, std::cos(length) * start + std::sin(length) * across};
+        const double endVariance = c.EndError * c.EndError * solver::Degree * solver::Degree;
+        const Eigen::ArrayXf& gains =
+            kernel.Gains(solver::Prepare(trail), endVariance, std::cos(c.Reach * solver::Degree));
+        double worst = 0.0;
+        for (std::size_t k = 0; k < solver::Grid().Points.size(); ++k) {
+            const Eigen::Vector3d& point = solver::Grid().Points[k];
+            const bool within = start.dot(point) > std::cos(c.Reach * solver::Degree) + 1e-6;
+            const double expected =
+                within ? std::log1p(odds * DirectionLikelihood(trail, point, c.EndError, 1.0))
+                       : 0.0;
+            if (std::abs(start.dot(point) - std::cos(c.Reach * solver::Degree)) > 1e-6) {
+                worst = std::max(worst, std::abs(gains(static_cast<Eigen::Index>(k)) - expected) /
+                                            std::max(expected, 1.0));
+            }
+        }
+        EXPECT_LT(worst, 1e-4) << c.Length << "° trail, " << c.EndError << "° ends, reach "
+                               << c.Reach << "°";
     }
 }
 
