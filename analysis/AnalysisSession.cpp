@@ -219,6 +219,7 @@ AnalysisJob AnalysisSession::Job() {
     job.Settings = m_settings;
     job.PreviousMap = m_result.Map;
     job.PreviousNullPeaks = m_result.NullPeaks;
+    job.PreviousSkyMeasure = m_result.WholeSkyMeasure;
     job.Night = m_night;
     if (job.Calibration.Site) {
         job.Settings.SiteLatitude = job.Calibration.Site->Latitude;
@@ -274,6 +275,7 @@ AnalysisResult RunAnalysis(const AnalysisJob& job) {
     result.Night = job.Night;
     result.FirstAnswer = job.Settings.FirstAnswer;
     result.NullPeaks = night.NullPeaks;
+    result.WholeSkyMeasure = night.WholeSkyMeasure;
     return result;
 }
 
@@ -284,6 +286,7 @@ std::optional<AnalysisResult> RunFirstAnswer(const AnalysisJob& job) {
     AnalysisJob first = job;
     first.Settings.FirstAnswer = true;
     first.Settings.KnownNullPeaks = job.PreviousNullPeaks;
+    first.Settings.KnownMeasure = job.PreviousSkyMeasure;
     return RunAnalysis(first);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,8 +47,10 @@ struct AnalysisResult {
     // A first answer (RunFirstAnswer): the radiants' places and names and each meteor's shower
     // stand, their errors and chances are still being worked out.
     bool FirstAnswer = false;
-    // The random nights the radiants were set against (NightAnalysis::NullPeaks).
+    // The random nights the radiants were set against (NightAnalysis::NullPeaks), and the whole
+    // sky's measure the search started from (NightAnalysis::WholeSkyMeasure).
     std::vector<std::vector<double>> NullPeaks;
+    std::shared_ptr<const SkyMeasure> WholeSkyMeasure;
 
     // A radiant that stands out from random directions: the only one drawn and named as found.
     bool HasFoundRadiant() const { return Radiant && Radiant->Significant; }
@@ -66,8 +69,10 @@ struct AnalysisJob {
     std::vector<SkyTrail> Trails;       // each record's trail on the sky
     // The map of the last analysis, from which a map of nearly the same trails is made quickly.
     RadiantMap PreviousMap;
-    // The random nights of the last result of this night, for a first answer; empty without one.
+    // The random nights and the whole sky's measure of the last result of this night, for a first
+    // answer; empty without one.
     std::vector<std::vector<double>> PreviousNullPeaks;
+    std::shared_ptr<const SkyMeasure> PreviousSkyMeasure;
     std::uint64_t Night = 0;  // the session's night when the job was made, handed to the result
 };
 

@@ -299,8 +299,10 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         radiantSettings.KnownNullPeaks = &settings.KnownNullPeaks;
     }
     radiantSettings.ChartTangent = UnitVector(calibration.Centre);
-    RadiantSearch search = FindRadiants(turned, radiantSettings);
+    RadiantSearch search = FindRadiants(
+        turned, radiantSettings, settings.FirstAnswer ? settings.KnownMeasure.get() : nullptr);
     night.NullPeaks = std::move(search.NullPeaks);
+    night.WholeSkyMeasure = std::move(search.Measure);
     if (search.Radiants.empty()) {
         night.Problem = std::move(search.Problem);
     } else {

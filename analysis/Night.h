@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "radiant/Association.h"
 #include "radiant/Drift.h"
 #include "radiant/RadiantMap.h"
+#include "radiant/RadiantSearch.h"
 #include "radiant/RadiantSolver.h"
 #include "showers/Showers.h"
 #include "sky/Calibration.h"
@@ -40,9 +42,12 @@ struct AnalysisSettings {
     // A first answer, quick, to be followed by the whole one: the radiants' places, names and
     // meteors, without errors (no resampling) or the listed showers' own tests, each radiant's
     // chance read from KnownNullPeaks (NightAnalysis::NullPeaks of a last answer of nearly the
-    // same trails) instead of new random nights.
+    // same trails) instead of new random nights, and the whole sky's measure made from
+    // KnownMeasure (NightAnalysis::WholeSkyMeasure of that answer, when it has one) by the trails
+    // that changed.
     bool FirstAnswer = false;
     std::vector<std::vector<double>> KnownNullPeaks;
+    std::shared_ptr<const SkyMeasure> KnownMeasure;
 };
 
 // One meteor of the night and the shower it belongs to.
@@ -98,6 +103,9 @@ struct NightAnalysis {
     // The best contrasts of the random nights the whole-sky search set each radiant against
     // (RadiantSearch::NullPeaks), for a first answer of the next slider step.
     std::vector<std::vector<double>> NullPeaks;
+    // The whole sky's measure the search started from (RadiantSearch::Measure), for a first
+    // answer of the next slider step.
+    std::shared_ptr<const SkyMeasure> WholeSkyMeasure;
 };
 
 // A record's trail on the sky through the calibration.

@@ -425,25 +425,35 @@ void AnalysisPage::StartAnalysis() {
     job.Settings.Runner = &ThreadPoolRunner();
     m_running = true;
     // A first answer at once where the last answer's random nights can judge it, then the
-    // whole one; each is shown as it comes.
-    m_analysis.setFuture(
-        QtConcurrent::run([job = std::move(job)](QPromise<AnalysisResult>& promise) {
-            AnalysisJob whole = job;
-            if (std::optional<AnalysisResult> first = RunFirstAnswer(job)) {
-                // The same trails: the whole answer's map is the first's.
-                whole.PreviousMap = first->Map;
-                promise.addResult(std::move(*first));
-            }
-            promise.addResult(RunAnalysis(whole));
-        }));
+    // whole one; each is shown as it comes, its map's cells drawn here, off the GUI thread.
+    m_analysis.setFuture(QtConcurrent::run([job = std::move(job)](QPromise<PageAnswer>& promise) {
+        const auto answer = [](AnalysisResult result) {
+            QImage cells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
+            return PageAnswer{std::move(result), std::move(cells)};
+        };
+        AnalysisJob whole = job;
+        if (std::optional<AnalysisResult> first = RunFirstAnswer(job)) {
+            // The same trails: the whole answer's map is the first's.
+            whole.PreviousMap = first->Map;
+            promise.addResult(answer(std::move(*first)));
+        }
+        promise.addResult(answer(RunAnalysis(whole)));
+    }));
     // The last result of this night stays in view, marked as being worked on.
-    ShowResult();
+    ShowBusy();
 }
 
 void AnalysisPage::AnswerReady(int index) {
+    // A first answer whose whole one has come meanwhile is never drawn: the whole one is.
+    if (index + 1 < m_analysis.future().resultCount()) {
+        return;
+    }
+    PageAnswer answer = m_analysis.resultAt(index);
     // A result of a night gone since is dropped: the newer night's job waits as pending.
-    m_session.TakeResult(m_analysis.resultAt(index));
-    ShowResult();
+    if (m_session.TakeResult(std::move(answer.Result))) {
+        m_mapCells = std::move(answer.MapCells);
+        ShowResult();
+    }
 }
 
 void AnalysisPage::AnalysisFinished() {
@@ -451,7 +461,7 @@ void AnalysisPage::AnalysisFinished() {
     if (m_pending) {
         RunReported(m_ui, [this] { StartAnalysis(); });
     }
-    ShowResult();
+    ShowBusy();
 }
 
 void AnalysisPage::showEvent(QShowEvent* event) {
@@ -493,6 +503,7 @@ void AnalysisPage::ShowResult() {
         Radiants->ShowRadiants(nullptr);
         SaveTable->setEnabled(false);
         Legend->clear();
+        m_spokenLegend.clear();
         Legend->setAccessibleDescription({});
         Chart->setAccessibleDescription(FromUtf8(texts::AnalysisRunning));
         UpdateScene();
@@ -500,7 +511,48 @@ void AnalysisPage::ShowResult() {
     }
     const AnalysisResult& result = m_session.Result();
     const int previousSlot = SelectedSlot();
+    const std::string text = SummaryText();
+    Summary->setText(FromUtf8(text));
 
+    m_model->SetResult(&result, ShowerColours(result));
+    // The columns take this night's texts now, not at some later layout, and the side column
+    // widens to show them all.
+    Table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    Radiants->MapScale->setVisible(!m_mapCells.isNull());
+    if (!m_mapCells.isNull()) {
+        Radiants->ShowMapScale(result.Map.Peak);
+    }
+    Radiants->ShowRadiants(&result);
+    m_selectedRow = -1;
+    for (std::size_t i = 0; i < result.Rows.size(); ++i) {
+        if (result.Rows[i].Slot == previousSlot) {
+            m_selectedRow = static_cast<int>(i);
+        }
+    }
+    SaveTable->setEnabled(!result.Rows.empty());
+    UpdateScene();
+    if (m_selectedRow >= 0) {
+        SelectRow(m_selectedRow);
+    }
+
+    QStringList spoken;
+    QString shown;
+    for (const LegendLine& line : LegendLines(result)) {
+        spoken << line.Name + QStringLiteral(": ") + QString::number(line.Count);
+        shown += QStringLiteral(
+                     "<tr><td style=\"color:%1\"><b>——</b></td><td>&nbsp;%2&nbsp;</td>"
+                     "<td>%3</td><td align=\"right\">&nbsp;%4</td></tr>")
+                     .arg(line.Colour.name(), line.Code.toHtmlEscaped(), line.Name.toHtmlEscaped())
+                     .arg(line.Count);
+    }
+    Legend->setText(shown.isEmpty() ? QString() : QStringLiteral("<table>%1</table>").arg(shown));
+    m_spokenLegend = spoken.join(QStringLiteral("; "));
+    Legend->setAccessibleDescription(m_spokenLegend);
+    Chart->setAccessibleDescription(QStringLiteral("%1 %2").arg(FromUtf8(text), m_spokenLegend));
+}
+
+std::string AnalysisPage::SummaryText() const {
+    const AnalysisResult& result = m_session.Result();
     // Numbers as Russian writes them, for the texts.
     const auto decimal = [](double value, int digits) { return DecimalText(value, digits); };
     std::string text;
@@ -538,44 +590,17 @@ void AnalysisPage::ShowResult() {
     if (result.ZeroLength > 0) {
         text += texts::AnalysisZeroLength(result.ZeroLength);
     }
-    Summary->setText(FromUtf8(text));
+    return text;
+}
 
-    m_model->SetResult(&result, ShowerColours(result));
-    // The columns take this night's texts now, not at some later layout, and the side column
-    // widens to show them all.
-    Table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    m_mapCells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
-    Radiants->MapScale->setVisible(!m_mapCells.isNull());
-    if (!m_mapCells.isNull()) {
-        Radiants->ShowMapScale(result.Map.Peak);
+void AnalysisPage::ShowBusy() {
+    if (!m_session.HasChart() || !m_session.HasTrails() || !m_session.HasResult()) {
+        ShowResult();
+        return;
     }
-    Radiants->ShowRadiants(&result);
-    m_selectedRow = -1;
-    for (std::size_t i = 0; i < result.Rows.size(); ++i) {
-        if (result.Rows[i].Slot == previousSlot) {
-            m_selectedRow = static_cast<int>(i);
-        }
-    }
-    SaveTable->setEnabled(!result.Rows.empty());
-    UpdateScene();
-    if (m_selectedRow >= 0) {
-        SelectRow(m_selectedRow);
-    }
-
-    QStringList spoken;
-    QString shown;
-    for (const LegendLine& line : LegendLines(result)) {
-        spoken << line.Name + QStringLiteral(": ") + QString::number(line.Count);
-        shown += QStringLiteral(
-                     "<tr><td style=\"color:%1\"><b>——</b></td><td>&nbsp;%2&nbsp;</td>"
-                     "<td>%3</td><td align=\"right\">&nbsp;%4</td></tr>")
-                     .arg(line.Colour.name(), line.Code.toHtmlEscaped(), line.Name.toHtmlEscaped())
-                     .arg(line.Count);
-    }
-    Legend->setText(shown.isEmpty() ? QString() : QStringLiteral("<table>%1</table>").arg(shown));
-    Legend->setAccessibleDescription(spoken.join(QStringLiteral("; ")));
-    Chart->setAccessibleDescription(
-        QStringLiteral("%1 %2").arg(FromUtf8(text), spoken.join(QStringLiteral("; "))));
+    const QString text = FromUtf8(SummaryText());
+    Summary->setText(text);
+    Chart->setAccessibleDescription(QStringLiteral("%1 %2").arg(text, m_spokenLegend));
 }
 
 void AnalysisPage::UpdateScene() {

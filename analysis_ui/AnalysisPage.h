@@ -28,6 +28,13 @@ class QTableView;
 
 namespace trailvane {
 
+// An answer of the analysis with the map's cells already drawn: both are made off the GUI thread,
+// which only shows them.
+struct PageAnswer {
+    AnalysisResult Result;
+    QImage MapCells;  // a pixel a cell (MapCellsImage); null without a map
+};
+
 class CalibrationPanel;
 class ChartView;
 class MeteorTableModel;
@@ -143,6 +150,10 @@ private:
     void AnswerReady(int index);
     void AnalysisFinished();
     void ShowResult();
+    // Only the summary's busy mark changes: the result shown stays as it is drawn.
+    void ShowBusy();
+    // The summary of the result in the session, with the busy mark while an analysis runs.
+    std::string SummaryText() const;
     void UpdateScene();
     void SelectRow(int row);
     // One selection at a time: a meteor's row lets go of a radiant's, and the other way round.
@@ -169,7 +180,8 @@ private:
     int m_tabChrome = 8;                              // the side column's width beside a tab's page
     MeteorTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
-    QFutureWatcher<AnalysisResult> m_analysis;
+    QString m_spokenLegend;  // the legend's lines as the chart's description speaks them
+    QFutureWatcher<PageAnswer> m_analysis;
     bool m_running = false;
     bool m_pending = false;  // asked for while one ran
 };

@@ -110,7 +110,8 @@ void SeasonMapAfterStep(benchmark::State& state) {
 }
 
 // The first answer after a day's step of the season, as the page works it out before the whole
-// one: the map from the last step's, the radiants judged by the last answer's random nights.
+// one: the map and the whole sky's measure from the last step's, the radiants judged by the last
+// answer's random nights.
 void SeasonFirstAnswerAfterStep(benchmark::State& state) {
     const RealNight& season = PerseidSeason();
     const ShowerTable& showers = BuiltInShowers();
@@ -133,6 +134,7 @@ void SeasonFirstAnswerAfterStep(benchmark::State& state) {
     AnalysisSettings first = whole;
     first.FirstAnswer = true;
     first.KnownNullPeaks = last.NullPeaks;
+    first.KnownMeasure = last.WholeSkyMeasure;
     for (auto _ : state) {
         const NightAnalysis answer = AnalyseNight(
             next, [&](std::size_t i) { return trails[i]; }, season.Calibration, season.Size,

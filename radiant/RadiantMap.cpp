@@ -5,12 +5,12 @@
 
 #include <Eigen/Core>
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <memory>
 
 #include "radiant/Association.h"
 #include "radiant/SolverTerms.h"
+#include "radiant/TrailChanges.h"
 
 namespace trailvane {
 
@@ -30,7 +30,7 @@ struct MapGeometry {
 struct MapMeasure {
     std::shared_ptr<const MapGeometry> Geometry;
     double EndError = 0.0;
-    std::vector<SkyTrail> Trails;  // ordered by KeyOf
+    std::vector<SkyTrail> Trails;  // ordered by TrailKey
     std::vector<double> Sums;      // each cell's measure, before the ring is taken off
 };
 
@@ -70,35 +70,6 @@ double BoxSum(const std::vector<double>& sums, int columns, int rows, int c0, in
                     static_cast<std::size_t>(c)];
     };
     return at(c1, r1) - at(c0, r1) - at(c1, r0) + at(c0, r0);
-}
-
-// A trail as the bits of its ends' coordinates: an order in which equal trails come together,
-// whatever their values.
-std::array<std::uint64_t, 6> KeyOf(const SkyTrail& trail) {
-    return {std::bit_cast<std::uint64_t>(trail.Start.x()),
-            std::bit_cast<std::uint64_t>(trail.Start.y()),
-            std::bit_cast<std::uint64_t>(trail.Start.z()),
-            std::bit_cast<std::uint64_t>(trail.End.x()),
-            std::bit_cast<std::uint64_t>(trail.End.y()),
-            std::bit_cast<std::uint64_t>(trail.End.z())};
-}
-
-// The trails of `before` missing from `after` and those of `after` new to it, both lists sorted
-// by KeyOf; a trail listed twice counts twice.
-void Compare(const std::vector<SkyTrail>& before, const std::vector<SkyTrail>& after,
-             std::vector<const SkyTrail*>& removed, std::vector<const SkyTrail*>& added) {
-    auto b = before.begin();
-    auto a = after.begin();
-    while (b != before.end() || a != after.end()) {
-        if (a == after.end() || (b != before.end() && KeyOf(*b) < KeyOf(*a))) {
-            removed.push_back(&*b++);
-        } else if (b == before.end() || KeyOf(*a) < KeyOf(*b)) {
-            added.push_back(&*a++);
-        } else {
-            ++a;
-            ++b;
-        }
-    }
 }
 
 // The cells of the map for a chart and its calibration.
@@ -251,15 +222,14 @@ RadiantMap MakeRadiantMap(std::span<const SkyTrail> trails, const ChartCalibrati
     measure->Geometry = sameChart ? before->Geometry : MakeGeometry(calibration, size);
     measure->EndError = endError;
     measure->Trails.assign(trails.begin(), trails.end());
-    std::sort(measure->Trails.begin(), measure->Trails.end(),
-              [](const SkyTrail& a, const SkyTrail& b) { return KeyOf(a) < KeyOf(b); });
+    SortByKey(measure->Trails);
     const MapGeometry& geometry = *measure->Geometry;
 
     std::vector<const SkyTrail*> added;
     std::vector<const SkyTrail*> removed;
     const bool comparable = sameChart && before->EndError == endError;
     if (comparable) {
-        Compare(before->Trails, measure->Trails, removed, added);
+        CompareTrails(before->Trails, measure->Trails, removed, added);
     }
     // Taking away and adding more trails than there are would cost more than starting afresh.
     if (comparable && removed.size() + added.size() < trails.size()) {

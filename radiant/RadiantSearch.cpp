@@ -11,8 +11,15 @@
 #include "base/Parallel.h"
 #include "base/Texts.h"
 #include "radiant/SolverTerms.h"
+#include "radiant/TrailChanges.h"
 
 namespace trailvane {
+
+struct SkyMeasure {
+    double EndVariance = 0.0;
+    std::vector<SkyTrail> Trails;  // the usable trails, ordered by TrailKey
+    std::vector<double> Sums;      // over the grid
+};
 
 namespace {
 
@@ -204,6 +211,47 @@ private:
     std::vector<Night> m_nights;
 };
 
+// The measure over the grid of the usable trails, each counted whole: from the previous search's
+// by taking away the trails that went and adding those that came when that is the cheaper, else
+// afresh.
+std::shared_ptr<const SkyMeasure> WholeSkyMeasure(std::span<const SkyTrail> trails,
+                                                  std::span<const Prepared> prepared,
+                                                  std::span<const std::size_t> usable,
+                                                  double endVariance, const SkyMeasure* previous) {
+    auto made = std::make_shared<SkyMeasure>();
+    made->EndVariance = endVariance;
+    for (const std::size_t i : usable) {
+        made->Trails.push_back(trails[i]);
+    }
+    SortByKey(made->Trails);
+    std::vector<const SkyTrail*> removed;
+    std::vector<const SkyTrail*> added;
+    const bool comparable = previous != nullptr && previous->EndVariance == endVariance;
+    if (comparable) {
+        CompareTrails(previous->Trails, made->Trails, removed, added);
+    }
+    if (comparable && removed.size() + added.size() < usable.size()) {
+        made->Sums = previous->Sums;
+        // The measure's gain reads neither end's chart factor, so no tangent is needed here.
+        std::vector<Prepared> changed;
+        std::vector<std::size_t> indices;
+        std::vector<double> factors;
+        for (const auto& [list, sign] : {std::pair{&removed, -1.0}, std::pair{&added, 1.0}}) {
+            for (const SkyTrail* trail : *list) {
+                indices.push_back(changed.size());
+                changed.push_back(Prepare(*trail));
+                factors.push_back(sign);
+            }
+        }
+        AddMeasure(made->Sums, changed, indices, factors, endVariance);
+    } else {
+        made->Sums.assign(Grid().Points.size(), 0.0);
+        AddMeasure(made->Sums, prepared, usable, std::vector<double>(usable.size(), 1.0),
+                   endVariance);
+    }
+    return made;
+}
+
 void Exclude(std::vector<bool>& excluded, const Eigen::Vector3d& around) {
     const SkyGrid& grid = Grid();
     for (std::size_t k = 0; k < grid.Points.size(); ++k) {
@@ -215,7 +263,8 @@ void Exclude(std::vector<bool>& excluded, const Eigen::Vector3d& around) {
 
 }  // namespace
 
-RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings) {
+RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings,
+                           const SkyMeasure* previous) {
     RadiantSearch search;
     const std::vector<Prepared> prepared = PrepareAll(trails, settings.ChartTangent);
     std::vector<std::size_t> usable;
@@ -244,8 +293,8 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
     for (const std::size_t i : usable) {
         weights[i] = 1.0;
     }
-    std::vector<double> measure(grid.Points.size(), 0.0);
-    AddMeasure(measure, prepared, usable, std::vector<double>(usable.size(), 1.0), endVariance);
+    search.Measure = WholeSkyMeasure(trails, prepared, usable, endVariance, previous);
+    std::vector<double> measure = search.Measure->Sums;
     std::vector<bool> excluded(grid.Points.size(), false);
     NullNights nulls(trails, usable, endVariance, settings);
     // Each radiant taken, or a fit passed over as one found again, uses one attempt.

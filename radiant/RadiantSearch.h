@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,12 @@
 #include "radiant/RadiantSolver.h"
 
 namespace trailvane {
+
+// What a search measured the whole sky with before it took any radiant: its usable trails, in
+// the order of their bits, and their measure over the grid, each trail counted whole; so that the
+// search of nearly the same trails (a slider step) adds and takes away only the trails that
+// changed. Opaque outside RadiantSearch.cpp.
+struct SkyMeasure;
 
 // The radiants of a night's trails, strongest first, or why none can be computed.
 struct RadiantSearch {
@@ -20,6 +27,8 @@ struct RadiantSearch {
     // The best contrasts of the random nights each of Radiants was set against, a list a
     // radiant, for a first answer of nearly the same trails (RadiantSettings::KnownNullPeaks).
     std::vector<std::vector<double>> NullPeaks;
+    // The whole sky's measure it started from; null when the trails cannot hold a radiant.
+    std::shared_ptr<const SkyMeasure> Measure;
 };
 
 // Finds every radiant that stands out, at most settings.MaxRadiants: the peaks of the trails'
@@ -31,8 +40,11 @@ struct RadiantSearch {
 // that ends within 10° of a radiant taken is that radiant again and is passed over. The search
 // stops at the first peak that does not stand out, which is listed last. Seeded: the same trails
 // give the same answer. No radiant, with the reason, for fewer than two trails of non-zero length
-// or trails that all lie on one great circle.
-RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings = {});
+// or trails that all lie on one great circle. Given the measure of an earlier search with the
+// same plotting error (`previous`), the whole sky's measure is made from it by the trails that
+// came and went, the same to rounding; without one, afresh.
+RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettings& settings = {},
+                           const SkyMeasure* previous = nullptr);
 
 // How far about the place a radiant is expected at its convergence is looked for: the listed
 // showers' own spread and a hand plot's error of a few degrees.

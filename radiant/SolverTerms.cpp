@@ -210,11 +210,20 @@ GainKernel::GainKernel(PointArrays points)
       m_cosDistance(m_points.Size()),
       m_sinDistance2(m_points.Size()),
       m_sinDistance(m_points.Size()),
-      m_kappa(m_points.Size()),
-      m_exponent(m_points.Size()),
-      m_inner(m_points.Size()),
-      m_ratio(m_points.Size()),
-      m_gains(m_points.Size()) {}
+      m_backward(m_points.Size()),
+      m_margin(m_points.Size()),
+      m_gains(m_points.Size()),
+      m_keptCos(m_points.Size() + KeptSlack),
+      m_keptSin2(m_points.Size() + KeptSlack),
+      m_keptSin(m_points.Size() + KeptSlack),
+      m_keptBackward(m_points.Size() + KeptSlack),
+      m_keptKappa(m_points.Size() + KeptSlack),
+      m_keptExponent(m_points.Size() + KeptSlack),
+      m_inner(m_points.Size() + KeptSlack),
+      m_ratio(m_points.Size() + KeptSlack),
+      m_keptGains(m_points.Size() + KeptSlack) {
+    m_kept.reserve(static_cast<std::size_t>(m_points.Size()));
+}
 
 const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, double reachCosine) {
     const auto f = [](double value) { return static_cast<float>(value); };
@@ -224,17 +233,48 @@ const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, d
     m_cosDistance = f(p.Start.x()) * px + f(p.Start.y()) * py + f(p.Start.z()) * pz;
     m_sinDistance2 = (1.0F - m_cosDistance.square()).max(1e-12F);
     m_sinDistance = m_sinDistance2.sqrt();
+    m_backward = f(p.Backward.x()) * px + f(p.Backward.y()) * py + f(p.Backward.z()) * pz;
+    // The exponent below is kappa (b / s - 1) = s (b - s) / variance, b the point along the
+    // backward tangent and s the sine of its distance: without a division it tells where the
+    // gain is 0 for certain.
+    const float perSinLength2 = f(endVariance / (p.SinLength * p.SinLength));
+    m_margin =
+        -NegligibleExponent *
+            (perSinLength2 *
+                 ((m_sinDistance * f(p.CosLength) + m_cosDistance * f(p.SinLength)).square() +
+                  m_sinDistance2) +
+             f(SpreadVariance)) -
+        m_sinDistance * (m_sinDistance - m_backward);
+    KeepWhereGainCounts(f(reachCosine));
+    m_gains.setZero();
+    const Eigen::Index kept = static_cast<Eigen::Index>(m_kept.size());
+    if (kept == 0) {
+        return m_gains;
+    }
+    // Whole packets of the arrays' vector width: every kept point is worked out alike.
+    constexpr Eigen::Index Packet = 16;
+    const Eigen::Index padded = (kept + Packet - 1) / Packet * Packet;
+    for (Eigen::Index j = 0; j < padded; ++j) {
+        const Eigen::Index k = j < kept ? m_kept[static_cast<std::size_t>(j)] : m_kept.front();
+        m_keptCos(j) = m_cosDistance(k);
+        m_keptSin2(j) = m_sinDistance2(k);
+        m_keptSin(j) = m_sinDistance(k);
+        m_keptBackward(j) = m_backward(k);
+    }
+    const auto cosDistance = m_keptCos.head(padded);
+    const auto sinDistance2 = m_keptSin2.head(padded);
+    const auto sinDistance = m_keptSin.head(padded);
     // MissVariance, point by point.
-    m_kappa = m_sinDistance2 /
-              (f(endVariance) *
-                   ((m_sinDistance * f(p.CosLength) + m_cosDistance * f(p.SinLength)).square() +
-                    m_sinDistance2) /
-                   f(p.SinLength * p.SinLength) +
-               f(SpreadVariance));
-    m_exponent =
-        m_kappa * ((f(p.Backward.x()) * px + f(p.Backward.y()) * py + f(p.Backward.z()) * pz) /
-                       m_sinDistance -
-                   1.0F);
+    m_keptKappa.head(padded) =
+        sinDistance2 /
+        (f(endVariance) *
+             ((sinDistance * f(p.CosLength) + cosDistance * f(p.SinLength)).square() +
+              sinDistance2) /
+             f(p.SinLength * p.SinLength) +
+         f(SpreadVariance));
+    m_keptExponent.head(padded) =
+        m_keptKappa.head(padded) * (m_keptBackward.head(padded) / sinDistance - 1.0F);
+    const auto kappa = m_keptKappa.head(padded);
     // The likelihood is exp(exponent) over ScaledBesselI0, whose two polynomials each hold on
     // one side of 3.75: below it, I0 with the scaling's exp(-kappa) taken into the one exp left;
     // above it, over the square root. Steps made of min and max keep the arrays' work a few
@@ -242,17 +282,18 @@ const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, d
     const auto step = [](const auto& above) { return (above * 1e30F).min(1.0F).max(0.0F); };
     // Each polynomial's variable is held within its own range where the other holds, so that the
     // one unused stays finite and its share, 0, stays 0.
-    const auto t = m_kappa / 3.75F;
+    const auto t = kappa / 3.75F;
     const auto u = t.min(1.0F).square();
-    const auto v = 3.75F / m_kappa.max(3.75F);
-    m_inner = step(1.0F - t);
-    m_ratio =
-        m_inner /
+    const auto v = 3.75F / kappa.max(3.75F);
+    m_inner.head(padded) = step(1.0F - t);
+    const auto inner = m_inner.head(padded);
+    m_ratio.head(padded) =
+        inner /
             (1.0F +
              u * (3.5156229F +
                   u * (3.0899424F +
                        u * (1.2067492F + u * (0.2659732F + u * (0.0360768F + u * 0.0045813F)))))) +
-        (1.0F - m_inner) * m_kappa.max(3.75F).sqrt() /
+        (1.0F - inner) * kappa.max(3.75F).sqrt() /
             (0.39894228F +
              v * (0.01328592F +
                   v * (0.00225319F +
@@ -261,9 +302,22 @@ const Eigen::ArrayXf& GainKernel::Gains(const Prepared& p, double endVariance, d
                                                     v * (0.02635537F + v * (-0.01647633F +
                                                                             v * 0.00392377F))))))));
     const float odds = f(AssumedShare / (1.0 - AssumedShare));
-    m_gains = step(m_cosDistance - f(reachCosine)) *
-              (1.0F + odds * (m_exponent + m_inner * m_kappa).exp() * m_ratio).log();
+    m_keptGains.head(padded) =
+        (1.0F + odds * (m_keptExponent.head(padded) + inner * kappa).exp() * m_ratio.head(padded))
+            .log();
+    for (Eigen::Index j = 0; j < kept; ++j) {
+        m_gains(m_kept[static_cast<std::size_t>(j)]) = m_keptGains(j);
+    }
     return m_gains;
+}
+
+void GainKernel::KeepWhereGainCounts(float reachCosine) {
+    m_kept.clear();
+    for (Eigen::Index k = 0; k < m_points.Size(); ++k) {
+        if (m_margin(k) > 0.0F && m_cosDistance(k) > reachCosine) {
+            m_kept.push_back(k);
+        }
+    }
 }
 
 void AddMeasure(std::vector<double>& measure, std::span<const Prepared> trails,

@@ -111,15 +111,40 @@ public:
     const Eigen::ArrayXf& Gains(const Prepared& trail, double endVariance, double reachCosine);
 
 private:
+    // Below this exponent the likelihood is so small that 1 + odds times it is 1 in single
+    // precision, even with the largest factor the rest of the likelihood can give (e^3.75 for
+    // the small concentrations' I0, 145 for the square root over the large ones' polynomial):
+    // the gain there is exactly 0 and is not worked out.
+    static constexpr float NegligibleExponent = -30.0F;
+    // Room for the kept points to fill whole packets.
+    static constexpr Eigen::Index KeptSlack = 16;
+
+    // Lists the points whose gain is not 0 for certain (m_margin above 0), nearer the start
+    // than the reach.
+    void KeepWhereGainCounts(float reachCosine);
+
     PointArrays m_points;
+    // At every point: the cosine and sine of its distance from the start, its share along the
+    // backward tangent, and how far its exponent stays above NegligibleExponent, in units of
+    // the variance.
     Eigen::ArrayXf m_cosDistance;
     Eigen::ArrayXf m_sinDistance2;
     Eigen::ArrayXf m_sinDistance;
-    Eigen::ArrayXf m_kappa;
-    Eigen::ArrayXf m_exponent;
+    Eigen::ArrayXf m_backward;
+    Eigen::ArrayXf m_margin;
+    Eigen::ArrayXf m_gains;
+    // The points kept, and what the gain needs of them gathered one after the other; the gains
+    // worked out there are then scattered back into m_gains.
+    std::vector<Eigen::Index> m_kept;
+    Eigen::ArrayXf m_keptCos;
+    Eigen::ArrayXf m_keptSin2;
+    Eigen::ArrayXf m_keptSin;
+    Eigen::ArrayXf m_keptBackward;
+    Eigen::ArrayXf m_keptKappa;
+    Eigen::ArrayXf m_keptExponent;
     Eigen::ArrayXf m_inner;
     Eigen::ArrayXf m_ratio;  // the likelihood over exp of its exponent, as far as it is taken
-    Eigen::ArrayXf m_gains;
+    Eigen::ArrayXf m_keptGains;
 };
 
 // Adds to each grid point's measure, for the listed trails, factor times the trail's gain there

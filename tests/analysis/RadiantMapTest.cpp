@@ -12,6 +12,8 @@
 #include "analysis/AnalysisSession.h"
 #include "analysis/Night.h"
 #include "radiant/RadiantMap.h"
+#include "radiant/RadiantSearch.h"
+#include "radiant/SolverTerms.h"
 
 namespace trailvane {
 namespace {
@@ -274,6 +276,96 @@ TEST(RadiantMap, AMapMadeFromTheLastOneIsTheMapMadeAfresh) {
             worst = std::max(worst, std::abs(stepped.Values[k] - fresh.Values[k]));
         }
         EXPECT_LE(worst, 1e-4F * std::max(fresh.Peak, 1.0F)) << c.Name;
+    }
+}
+
+TEST(SeveralRadiants, ASearchFromTheLastStepsMeasureFindsWhatAFreshOneFinds) {
+    // A slider step, as for the map: the whole sky's measure of the last search, taken forward by
+    // the trails that came and went, must find the radiants a search from nothing finds.
+    const NightPlan plan = HandPlot(Major, 120, 60, 43, 1.0);
+    std::vector<SkyTrail> trails;
+    for (const MeteorRecord& record : support::Records(MakeNight(plan))) {
+        trails.push_back(TrailOnSky(record, plan.Calibration, plan.Size));
+    }
+    const auto range = [&](std::size_t from, std::size_t to) {
+        return std::vector<SkyTrail>(trails.begin() + static_cast<std::ptrdiff_t>(from),
+                                     trails.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    std::vector<SkyTrail> twice = range(20, 150);
+    twice.push_back(trails[30]);
+    struct Case {
+        const char* Name;
+        std::vector<SkyTrail> Trails;
+        double EndError;
+    };
+    const std::vector<Case> cases{
+        {"a step along the range", range(20, 150), 1.0},
+        {"a trail twice", twice, 1.0},
+        {"the same trails", range(0, 140), 1.0},
+        {"another plotting error", range(20, 150), 2.0},
+        {"one trail left", range(0, 1), 1.0},
+    };
+    RadiantSettings settings;
+    settings.BootstrapNights = 0;
+    const RadiantSearch last = FindRadiants(range(0, 140), settings);
+    ASSERT_NE(last.Measure, nullptr);
+    ASSERT_FALSE(last.Radiants.empty());
+    for (const Case& c : cases) {
+        RadiantSettings quick = settings;
+        quick.EndError = c.EndError;
+        quick.KnownNullPeaks = &last.NullPeaks;
+        const RadiantSearch fresh = FindRadiants(c.Trails, quick);
+        const RadiantSearch stepped = FindRadiants(c.Trails, quick, last.Measure.get());
+        EXPECT_EQ(stepped.Problem, fresh.Problem) << c.Name;
+        ASSERT_EQ(stepped.Radiants.size(), fresh.Radiants.size()) << c.Name;
+        for (std::size_t k = 0; k < fresh.Radiants.size(); ++k) {
+            EXPECT_LT((stepped.Radiants[k].Direction - fresh.Radiants[k].Direction).norm(), 1e-9)
+                << c.Name << ", radiant " << k;
+            EXPECT_EQ(stepped.Radiants[k].Used, fresh.Radiants[k].Used) << c.Name;
+            EXPECT_NEAR(stepped.Radiants[k].P, fresh.Radiants[k].P,
+                        1e-9 * std::max(fresh.Radiants[k].P, 1e-12))
+                << c.Name;
+        }
+    }
+}
+
+TEST(RadiantMap, TheMeasuresGainIsTheDirectionsLikelihoodEverywhere) {
+    // The measure's kernel works in single precision and leaves out the points where a trail's
+    // gain is 0 to that precision; at every point of the sky it must still be
+    // log(1 + odds · likelihood) as the solver's own double-precision likelihood gives it, for
+    // short and long trails, fine and coarse plotting, over the whole sky and within a reach.
+    const solver::PointArrays points = solver::ToArrays(solver::Grid().Points);
+    solver::GainKernel kernel(points);
+    const double odds = solver::AssumedShare / (1.0 - solver::AssumedShare);
+    const Eigen::Vector3d start = Eigen::Vector3d(0.3, -0.5, 0.8).normalized();
+    const Eigen::Vector3d across = start.cross(Eigen::Vector3d::UnitZ()).normalized();
+    struct Case {
+        double Length;  // degrees
+        double EndError;
+        double Reach;  // degrees from the start, 180 for the whole sky
+    };
+    const std::vector<Case> cases{{0.5, 1.0, 180.0}, {3.0, 1.0, 180.0},  {10.0, 0.5, 180.0},
+                                  {10.0, 3.0, 70.0}, {25.0, 1.0, 180.0}, {60.0, 1.0, 70.0}};
+    for (const Case& c : cases) {
+        const double length = c.Length * solver::Degree;
+        const SkyTrail trail{start, std::cos(length) * start + std::sin(length) * across};
+        const double endVariance = c.EndError * c.EndError * solver::Degree * solver::Degree;
+        const Eigen::ArrayXf& gains =
+            kernel.Gains(solver::Prepare(trail), endVariance, std::cos(c.Reach * solver::Degree));
+        double worst = 0.0;
+        for (std::size_t k = 0; k < solver::Grid().Points.size(); ++k) {
+            const Eigen::Vector3d& point = solver::Grid().Points[k];
+            const bool within = start.dot(point) > std::cos(c.Reach * solver::Degree) + 1e-6;
+            const double expected =
+                within ? std::log1p(odds * DirectionLikelihood(trail, point, c.EndError, 1.0))
+                       : 0.0;
+            if (std::abs(start.dot(point) - std::cos(c.Reach * solver::Degree)) > 1e-6) {
+                worst = std::max(worst, std::abs(gains(static_cast<Eigen::Index>(k)) - expected) /
+                                            std::max(expected, 1.0));
+            }
+        }
+        EXPECT_LT(worst, 1e-4) << c.Length << "° trail, " << c.EndError << "° ends, reach "
+                               << c.Reach << "°";
     }
 }
 
