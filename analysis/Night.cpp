@@ -133,8 +133,13 @@ void AddListedShowers(NightAnalysis& night, std::span<const ShowerMark> marks,
     }
     const Eigen::Vector3d centre = UnitVector(context.Calibration.Centre);
     const std::optional<RecordDays> days = DaysOfRecords(context.Records);
+    // The rates on the middle day, as the meteors are associated.
+    const std::optional<double> longitude =
+        days ? SolarLongitude(days->MiddleYear, days->Middle.Month, days->Middle.Day)
+             : std::nullopt;
     std::vector<const ShowerMark*> tried;
     std::vector<Eigen::Vector3d> places;
+    std::vector<double> rates;
     for (const ShowerMark& mark : marks) {
         const Eigen::Vector3d place = UnitVector(mark.Radiant);
         const bool risen =
@@ -148,9 +153,11 @@ void AddListedShowers(NightAnalysis& night, std::span<const ShowerMark> marks,
         }
         tried.push_back(&mark);
         places.push_back(place);
+        rates.push_back(
+            ExpectedZhr(*mark.Source, longitude.value_or(mark.Source->MaximumLongitude)));
     }
     const std::vector<ExpectedTest> tests =
-        TestExpectedRadiants(context.Turned, free, places, context.Settings);
+        TestExpectedRadiants(context.Turned, free, places, rates, context.Settings);
     std::vector<FoundRadiant> listed;
     for (std::size_t k = 0; k < tests.size(); ++k) {
         if (!tests[k].Radiant) {

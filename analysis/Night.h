@@ -93,9 +93,9 @@ struct NightAnalysis {
     std::vector<MeteorVerdict> Meteors;  // the selected trails of non-zero length, in file order
     // Every radiant that stands out over the whole sky, strongest first (FindRadiants), then
     // every active listed shower that stands out where the table puts it and no radiant before
-    // names (TestExpectedRadiants, paid for the showers tried), likeliest first, then the
-    // strongest peak that does not stand out when one remains and is not one of those; only
-    // those above the chart's horizon. With a Radiant, the first is it.
+    // names (TestExpectedRadiants, paid for the showers tried by their rates), likeliest first,
+    // then the strongest peak that does not stand out when one remains and is not one of those;
+    // only those above the chart's horizon. With a Radiant, the first is it.
     std::vector<FoundRadiant> Radiants;
     RadiantMap Map;  // with AnalysisSettings::Map, else empty
     // With a drift, the date the radiants and the map stand on.

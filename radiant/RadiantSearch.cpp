@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -404,6 +405,26 @@ void AddCircle(std::vector<Eigen::Vector3d>& points, const Eigen::Vector3d& plac
     }
 }
 
+// What each place's chance is paid for the places tried: the places' rates summed over its own,
+// the exponent of Šidák's correction with the level shared by rate; infinite for a place expected
+// to give no meteors.
+std::vector<double> Payments(std::span<const double> rates) {
+    double total = 0.0;
+    for (const double rate : rates) {
+        total += std::max(rate, 0.0);
+    }
+    std::vector<double> payments;
+    for (const double rate : rates) {
+        payments.push_back(rate > 0.0 ? total / rate : std::numeric_limits<double>::infinity());
+    }
+    return payments;
+}
+
+// A place's chance `one`, tested alone, paid as `payment` says (Payments).
+double PaidChance(double one, double payment) {
+    return std::isfinite(payment) ? -std::expm1(payment * std::log1p(-one)) : 1.0;
+}
+
 // Each place's best contrast near it, the trails weighed by `factors` (by usable trail).
 std::vector<double> NearContrasts(GainKernel& kernel, std::span<const Prepared> prepared,
                                   std::span<const std::size_t> usable,
@@ -432,6 +453,7 @@ std::vector<double> NearContrasts(GainKernel& kernel, std::span<const Prepared> 
 std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                                                std::span<const double> weights,
                                                std::span<const Eigen::Vector3d> places,
+                                               std::span<const double> rates,
                                                const RadiantSettings& settings) {
     std::vector<ExpectedTest> tests(places.size());
     const std::vector<Prepared> prepared = PrepareAll(trails, settings.ChartTangent);
@@ -484,6 +506,7 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                 NearContrasts(own, turned, measured, factors, endVariance, places.size());
         });
     };
+    const std::vector<double> payments = Payments(rates);
     const auto chances = [&](std::size_t drawn) {
         std::vector<double> p(places.size());
         for (std::size_t place = 0; place < places.size(); ++place) {
@@ -492,7 +515,7 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                 samples.push_back(nulls[night][place]);
             }
             const double one = GumbelTail(samples, seen[place]);
-            p[place] = -std::expm1(static_cast<double>(places.size()) * std::log1p(-one));
+            p[place] = PaidChance(one, payments[place]);
         }
         return p;
     };

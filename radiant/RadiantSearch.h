@@ -53,7 +53,9 @@ inline constexpr double ExpectedReach = 4.5;  // degrees
 // A radiant expected at a known place (a listed shower active on the night), tested there alone.
 struct ExpectedTest {
     // The chance that the same trails turned to random directions converge near the place as
-    // well as these do, paid for the number of places tried (Šidák: 1 - (1 - p)^places).
+    // well as these do, paid for the places tried: each place has the share of the level its rate
+    // has of all the places' rates (Šidák: 1 - (1 - p)^(rates / rate), 1 - (1 - p)^places when
+    // the rates are equal).
     double P = 1.0;
     // The mixture fitted from the place, with its error, when P is at most SignificanceLevel.
     std::optional<RadiantSolution> Radiant;
@@ -63,11 +65,16 @@ struct ExpectedTest {
 // it, each trail counted with its weight in `weights`, by trail, one with less than a fiftieth
 // left not at all) within ExpectedReach of the place against the ring 15-25° about it; it is set
 // against the extreme-value law of the same measure on settings.NullNights nights of the trails
-// turned to random directions. The radiant of a place that stands out is fitted from it on the
-// same weights. Seeded; one answer a place, none for fewer than two trails measured.
+// turned to random directions. `rates` (by place, above 0) is how many meteors each place is
+// expected to give: a place expected to give more is given more of the level, so that a major
+// shower among minor ones is not paid for as if it were one of them, while the chance that any
+// place is claimed on random trails stays the level. The radiant of a place that stands out is
+// fitted from it on the same weights. Seeded; one answer a place, none for fewer than two trails
+// measured.
 std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                                                std::span<const double> weights,
                                                std::span<const Eigen::Vector3d> places,
+                                               std::span<const double> rates,
                                                const RadiantSettings& settings = {});
 
 }  // namespace trailvane
