@@ -235,20 +235,38 @@ TEST(RadiantMap, ATrailSpreadsOnlyBehindItsStart) {
     EXPECT_EQ(valueAt(560.0, 240.0), 0.0F);
 }
 
+// A hand-plotted night's trails on the sky, for the cases of a slider step: a range of them, and
+// a range with one trail twice.
+struct SteppedNight {
+    NightPlan Plan;
+    std::vector<SkyTrail> Trails;
+
+    std::vector<SkyTrail> Range(std::size_t from, std::size_t to) const {
+        return {Trails.begin() + static_cast<std::ptrdiff_t>(from),
+                Trails.begin() + static_cast<std::ptrdiff_t>(to)};
+    }
+    std::vector<SkyTrail> TrailTwice() const {
+        std::vector<SkyTrail> twice = Range(20, 150);
+        twice.push_back(Trails[30]);
+        return twice;
+    }
+};
+
+SteppedNight MakeSteppedNight(std::uint32_t seed) {
+    SteppedNight night{HandPlot(Major, 120, 60, seed, 1.0), {}};
+    for (const MeteorRecord& record : support::Records(MakeNight(night.Plan))) {
+        night.Trails.push_back(TrailOnSky(record, night.Plan.Calibration, night.Plan.Size));
+    }
+    return night;
+}
+
 TEST(RadiantMap, AMapMadeFromTheLastOneIsTheMapMadeAfresh) {
     // A slider step: some trails leave the range, others come, one comes twice; and the cases
     // where the last map cannot serve, which must not leave its trails behind.
-    const NightPlan plan = HandPlot(Major, 120, 60, 41, 1.0);
-    std::vector<SkyTrail> trails;
-    for (const MeteorRecord& record : support::Records(MakeNight(plan))) {
-        trails.push_back(TrailOnSky(record, plan.Calibration, plan.Size));
-    }
-    const auto range = [&](std::size_t from, std::size_t to) {
-        return std::vector<SkyTrail>(trails.begin() + static_cast<std::ptrdiff_t>(from),
-                                     trails.begin() + static_cast<std::ptrdiff_t>(to));
-    };
-    std::vector<SkyTrail> twice = range(20, 150);
-    twice.push_back(trails[30]);
+    const SteppedNight night = MakeSteppedNight(41);
+    const NightPlan& plan = night.Plan;
+    const auto range = [&](std::size_t from, std::size_t to) { return night.Range(from, to); };
+    const std::vector<SkyTrail> twice = night.TrailTwice();
     ChartCalibration turned = plan.Calibration;
     turned.Rotation = 3.0;
     struct Case {
@@ -282,17 +300,9 @@ TEST(RadiantMap, AMapMadeFromTheLastOneIsTheMapMadeAfresh) {
 TEST(SeveralRadiants, ASearchFromTheLastStepsMeasureFindsWhatAFreshOneFinds) {
     // A slider step, as for the map: the whole sky's measure of the last search, taken forward by
     // the trails that came and went, must find the radiants a search from nothing finds.
-    const NightPlan plan = HandPlot(Major, 120, 60, 43, 1.0);
-    std::vector<SkyTrail> trails;
-    for (const MeteorRecord& record : support::Records(MakeNight(plan))) {
-        trails.push_back(TrailOnSky(record, plan.Calibration, plan.Size));
-    }
-    const auto range = [&](std::size_t from, std::size_t to) {
-        return std::vector<SkyTrail>(trails.begin() + static_cast<std::ptrdiff_t>(from),
-                                     trails.begin() + static_cast<std::ptrdiff_t>(to));
-    };
-    std::vector<SkyTrail> twice = range(20, 150);
-    twice.push_back(trails[30]);
+    const SteppedNight night = MakeSteppedNight(43);
+    const auto range = [&](std::size_t from, std::size_t to) { return night.Range(from, to); };
+    const std::vector<SkyTrail> twice = night.TrailTwice();
     struct Case {
         const char* Name;
         std::vector<SkyTrail> Trails;
