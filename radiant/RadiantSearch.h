@@ -65,12 +65,12 @@ struct ExpectedTest {
 // it, each trail counted with its weight in `weights`, by trail, one with less than a fiftieth
 // left not at all) within ExpectedReach of the place against the ring 15-25° about it; it is set
 // against the extreme-value law of the same measure on settings.NullNights nights of the trails
-// turned to random directions. `rates` (by place, above 0) is how many meteors each place is
-// expected to give: a place expected to give more is given more of the level, so that a major
-// shower among minor ones is not paid for as if it were one of them, while the chance that any
-// place is claimed on random trails stays the level. The radiant of a place that stands out is
-// fitted from it on the same weights. Seeded; one answer a place, none for fewer than two trails
-// measured.
+// turned to random directions. `rates` (by place) is how many meteors each place is expected
+// to give, a place of rate 0 never claimed: a place expected to give more is given more of the
+// level, so that a major shower among minor ones is not paid for as if it were one of them, while
+// the chance that any place is claimed on random trails stays the level. The radiant of a place
+// that stands out is fitted from it on the same weights. Seeded; one answer a place, none for fewer
+// than two trails measured.
 std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
                                                std::span<const double> weights,
                                                std::span<const Eigen::Vector3d> places,
