@@ -137,6 +137,9 @@ TEST_P(MadeChart, WritesACalibratedChartWhoseStarsLandOnTheirDots) {
 }
 
 TEST_P(MadeChart, PrintsThePdfAtItsStatedScaleWithTheStarsWhereTheBmpHasThem) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the PDF is read back by poppler's tools, which are Linux programs here";
+#endif
     const MadeCase& made = GetParam();
     // The stated scale, as the margin prints it.
     QProcess text;

@@ -35,7 +35,8 @@ mkdir -p "$build/translations"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$build/translations/"
 printf '[Paths]\r\nPrefix = %s\r\nTranslations = %s\r\n' \
     "${qt}" "${build}/translations" | sed 's|= /|= Z:/|' >"$build/bin/qt.conf"
-export QT_QPA_PLATFORM=windows
+# No QT_QPA_PLATFORM: Wine hands a Windows program none of the QT_ variables, and Qt takes its
+# windows platform by itself.
 
 status=0
 # Drives the Linux desktop or checks Linux files: not for the Windows build.
@@ -44,10 +45,10 @@ linux_only='^(window_|packaging_)'
 # each takes the focus of the one display.
 windowed='^(widget_|accessibility|hostile_input)'
 # The window suites that Qt Test drives under Wine: the window opening with its Russian captions,
-# the entry page, the analysis page (the sample night among its cases), and a night saved in a
-# Cyrillic folder, byte for byte, and opened again. The accessibility and hostile-input suites
-# wait on issue 28.
-windowed_here='^(widget_startup|widget_entry|widget_analysis|widget_cyrillic_folder)$'
+# the entry page, the analysis page (the sample night among its cases), a night saved in a
+# Cyrillic folder, byte for byte, and opened again, the accessible names, and hostile input
+# through the window's handlers.
+windowed_here='^(widget_startup|widget_entry|widget_analysis|widget_cyrillic_folder|accessibility|hostile_input)$'
 ctest --test-dir "$build" --output-on-failure -j 2 -E "$linux_only|$windowed" \
     --output-junit "$work/ctest-plain.xml" | tee "$work/ctest-plain.log" || status=1
 ctest --test-dir "$build" --output-on-failure -j 1 -R "$windowed_here" -E "$linux_only" \
