@@ -220,11 +220,12 @@ cmake_into_prefix() {
     say "$name built in $((SECONDS - start)) s"
 }
 
-# GoogleTest: the sources Debian's libgtest-dev ships, built static for the test programs.
+# GoogleTest: the sources Debian's libgtest-dev ships, built static for the test programs, without
+# GoogleMock, which no test uses.
 gtest_source=/usr/src/googletest
 [[ -f $gtest_source/CMakeLists.txt ]] || fail "$gtest_source is missing: install libgtest-dev"
 gtest_version=$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || dpkg-query -W -f='${Version}' libgtest-dev)
-gtest_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF)
+gtest_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF)
 gtest_prefix=$cache/googletest-$gtest_version-$(options_hash "${gtest_options[@]}")
 if [[ $(check_prefix "$gtest_prefix") == build ]]; then
     say "building GoogleTest $gtest_version for Windows into $gtest_prefix"
