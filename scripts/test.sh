@@ -40,7 +40,8 @@ timeout --kill-after=60 5400 /usr/bin/python3 -B tests/readme/readme_commands_te
 # Each fuzz target for a short, bounded time on the seed corpus.
 scripts/fuzz.sh 25
 
-# The Windows files, then every suite that needs no Linux desktop and the installer, under Wine.
+# The Windows files, then every suite that needs no Linux desktop and the installer, under Wine,
+# with nothing beside them: Wine starts a Qt window program slowly while any other work is busy.
 wait "$windows_dependencies" || {
     report_windows_dependencies
     exit 1
