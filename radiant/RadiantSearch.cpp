@@ -70,6 +70,9 @@ struct ScaledFit {
 
 // The mixture fitted from a grid peak, its width then scaled to the trails' real scatter, within
 // limits: a night plotted more carefully than the setting says keeps its chance passers-by out.
+// Each pass multiplies the last scale by the scatter, itself measured against the stated width, so
+// a tight shower narrows pass after pass; the width of the scatter alone measured worse on the real
+// nights' single dates and as recorded (issue 29), so the passes stay so.
 ScaledFit FitScaled(std::span<const Prepared> prepared, std::span<const std::size_t> usable,
                     std::span<const double> weights, const Eigen::Vector3d& start,
                     double endVariance) {
