@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The answer does not depend on how many threads work on it: a real night analysed in turn, on
-// Qt's thread pool, and on four threads taking the nights in reverse order, gives the same
-// radiants, errors, chances, showers and map (made beside the search on a runner) to the last
-// bit.
+// Qt's thread pool, on the window's own pool below the GUI thread's priority, and on four threads
+// taking the nights in reverse order, gives the same radiants, errors, chances, showers and map
+// (made beside the search on a runner) to the last bit.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include "analysis/Night.h"
 #include "model/DataFile.h"
+#include "parallel/BackgroundPool.h"
 #include "parallel/ThreadPoolRunner.h"
 #include "sky/BmpSize.h"
 
@@ -73,8 +74,10 @@ void ExpectSameSolution(const RadiantSolution& a, const RadiantSolution& b) {
 TEST(ParallelAnswer, IsTheSameOnOneThreadAndOnSeveral) {
     const Night night = PerseidNight();
     const ReverseThreads reverse;
-    const std::vector<const ParallelRunner*> runners{nullptr, &ThreadPoolRunner(), &reverse};
-    const std::array<const char*, 3> names{"in turn", "Qt's thread pool",
+    const BackgroundPool background;
+    const std::vector<const ParallelRunner*> runners{nullptr, &ThreadPoolRunner(),
+                                                     &background.Runner(), &reverse};
+    const std::array<const char*, 4> names{"in turn", "Qt's thread pool", "the window's own pool",
                                            "four threads in reverse"};
     std::vector<NightAnalysis> answers;
     for (const ParallelRunner* runner : runners) {
