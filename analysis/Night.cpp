@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "analysis/NightGeometry.h"
+#include "base/Parallel.h"
 #include "base/Texts.h"
 #include "radiant/RadiantSearch.h"
 #include "showers/NightDays.h"
@@ -295,9 +296,6 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
                     .Trails;
         }
     }
-    if (settings.Map) {
-        night.Map = MakeRadiantMap(turned, calibration, size, settings.EndError, previousMap);
-    }
     RadiantSettings radiantSettings;
     radiantSettings.EndError = settings.EndError;
     radiantSettings.Runner = settings.Runner;
@@ -306,8 +304,17 @@ NightAnalysis AnalyseNight(std::span<const MeteorRecord> records,
         radiantSettings.KnownNullPeaks = &settings.KnownNullPeaks;
     }
     radiantSettings.ChartTangent = UnitVector(calibration.Centre);
-    RadiantSearch search = FindRadiants(
-        turned, radiantSettings, settings.FirstAnswer ? settings.KnownMeasure.get() : nullptr);
+    RadiantSearch search;
+    // The map and the search read the same trails and nothing of each other: on a runner the map
+    // is made beside the search, which takes the other cores whenever the map leaves them.
+    ForEachIndex(settings.Runner, settings.Map ? 2 : 1, [&](std::size_t part) {
+        if (part == 1) {
+            night.Map = MakeRadiantMap(turned, calibration, size, settings.EndError, previousMap);
+            return;
+        }
+        search = FindRadiants(turned, radiantSettings,
+                              settings.FirstAnswer ? settings.KnownMeasure.get() : nullptr);
+    });
     night.NullPeaks = std::move(search.NullPeaks);
     night.WholeSkyMeasure = std::move(search.Measure);
     if (search.Radiants.empty()) {

@@ -38,7 +38,6 @@
 #include "base/Texts.h"
 #include "chart/ChartPainter.h"
 #include "mapimage/MapImage.h"
-#include "parallel/ThreadPoolRunner.h"
 #include "picture/QtStrings.h"
 #include "platform/RunReported.h"
 #include "platform/ScreenReader.h"
@@ -422,23 +421,25 @@ void AnalysisPage::StartAnalysis() {
     m_pending = false;
     // The trails are put on the sky here, where a calibration fault can still be shown.
     AnalysisJob job = m_session.Job();
-    job.Settings.Runner = &ThreadPoolRunner();
+    job.Settings.Runner = &m_workers.Runner();
     m_running = true;
     // A first answer at once where the last answer's random nights can judge it, then the
     // whole one; each is shown as it comes, its map's cells drawn here, off the GUI thread.
-    m_analysis.setFuture(QtConcurrent::run([job = std::move(job)](QPromise<PageAnswer>& promise) {
-        const auto answer = [](AnalysisResult result) {
-            QImage cells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
-            return PageAnswer{std::move(result), std::move(cells)};
-        };
-        AnalysisJob whole = job;
-        if (std::optional<AnalysisResult> first = RunFirstAnswer(job)) {
-            // The same trails: the whole answer's map is the first's.
-            whole.PreviousMap = first->Map;
-            promise.addResult(answer(std::move(*first)));
-        }
-        promise.addResult(answer(RunAnalysis(whole)));
-    }));
+    m_analysis.setFuture(
+        QtConcurrent::run(&m_workers.Pool(), [job = std::move(job)](QPromise<PageAnswer>& promise) {
+            BackgroundPool::EnterBackground();
+            const auto answer = [](AnalysisResult result) {
+                QImage cells = result.Map.Empty() ? QImage() : MapCellsImage(result.Map);
+                return PageAnswer{std::move(result), std::move(cells)};
+            };
+            AnalysisJob whole = job;
+            if (std::optional<AnalysisResult> first = RunFirstAnswer(job)) {
+                // The same trails: the whole answer's map is the first's.
+                whole.PreviousMap = first->Map;
+                promise.addResult(answer(std::move(*first)));
+            }
+            promise.addResult(answer(RunAnalysis(whole)));
+        }));
     // The last result of this night stays in view, marked as being worked on.
     ShowBusy();
 }

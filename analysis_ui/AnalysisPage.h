@@ -13,6 +13,7 @@
 #include "analysis/AnalysisSession.h"
 #include "analysis_ui/NightPainter.h"
 #include "model/MeteorRecord.h"
+#include "parallel/BackgroundPool.h"
 #include "picture/ChartPicture.h"
 #include "platform/Interaction.h"
 #include "sky/StarDots.h"
@@ -181,6 +182,8 @@ private:
     MeteorTableModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QString m_spokenLegend;  // the legend's lines as the chart's description speaks them
+    // The analysis's own threads: the event loop never waits for a core behind it.
+    BackgroundPool m_workers;
     QFutureWatcher<PageAnswer> m_analysis;
     bool m_running = false;
     bool m_pending = false;  // asked for while one ran

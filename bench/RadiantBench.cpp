@@ -13,6 +13,7 @@
 #include "analysis/Night.h"
 #include "bench/Bench.h"
 #include "bench/Fixtures.h"
+#include "parallel/ThreadPoolRunner.h"
 #include "radiant/RadiantMap.h"
 #include "radiant/RadiantSearch.h"
 
@@ -111,7 +112,7 @@ void SeasonMapAfterStep(benchmark::State& state) {
 
 // The first answer after a day's step of the season, as the page works it out before the whole
 // one: the map and the whole sky's measure from the last step's, the radiants judged by the last
-// answer's random nights.
+// answer's random nights, on every core as the page runs it.
 void SeasonFirstAnswerAfterStep(benchmark::State& state) {
     const RealNight& season = PerseidSeason();
     const ShowerTable& showers = BuiltInShowers();
@@ -124,6 +125,7 @@ void SeasonFirstAnswerAfterStep(benchmark::State& state) {
     };
     AnalysisSettings whole;
     whole.Map = true;
+    whole.Runner = &ThreadPoolRunner();
     const NightAnalysis last =
         AnalyseNight(records(1, 12), season.Calibration, season.Size, std::nullopt, showers, whole);
     const std::vector<MeteorRecord> next = records(2, 13);

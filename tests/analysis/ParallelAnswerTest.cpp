@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The answer does not depend on how many threads work on it: a real night analysed in turn, on
-// Qt's thread pool, and on four threads taking the nights in reverse order, gives the same
-// radiants, errors, chances and showers to the last bit.
+// Qt's thread pool, on the window's own pool below the GUI thread's priority, and on four threads
+// taking the nights in reverse order, gives the same radiants, errors, chances, showers and map
+// (made beside the search on a runner) to the last bit.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "analysis/Night.h"
 #include "model/DataFile.h"
+#include "parallel/BackgroundPool.h"
 #include "parallel/ThreadPoolRunner.h"
 #include "sky/BmpSize.h"
 
@@ -71,21 +74,28 @@ void ExpectSameSolution(const RadiantSolution& a, const RadiantSolution& b) {
 TEST(ParallelAnswer, IsTheSameOnOneThreadAndOnSeveral) {
     const Night night = PerseidNight();
     const ReverseThreads reverse;
-    const std::vector<const ParallelRunner*> runners{nullptr, &ThreadPoolRunner(), &reverse};
+    const BackgroundPool background;
+    const std::vector<const ParallelRunner*> runners{nullptr, &ThreadPoolRunner(),
+                                                     &background.Runner(), &reverse};
+    const std::array<const char*, 4> names{"in turn", "Qt's thread pool", "the window's own pool",
+                                           "four threads in reverse"};
     std::vector<NightAnalysis> answers;
     for (const ParallelRunner* runner : runners) {
         AnalysisSettings settings;
         settings.Runner = runner;
+        settings.Map = true;
         answers.push_back(AnalyseNight(night.Records, night.Calibration, night.Size, std::nullopt,
                                        BuiltInShowers(), settings));
     }
     const NightAnalysis& serial = answers.front();
     // A night with radiants that stand out, so that every random and resampled night is drawn.
     ASSERT_TRUE(serial.Radiant && serial.Radiant->Significant);
+    ASSERT_FALSE(serial.Map.Empty());
     ASSERT_GE(serial.Radiants.size(), 2U);
     for (std::size_t r = 1; r < answers.size(); ++r) {
-        SCOPED_TRACE(r == 1 ? "Qt's thread pool" : "four threads in reverse");
+        SCOPED_TRACE(names[r]);
         const NightAnalysis& other = answers[r];
+        EXPECT_EQ(other.Map.Values, serial.Map.Values);
         ASSERT_EQ(other.Radiants.size(), serial.Radiants.size());
         for (std::size_t k = 0; k < serial.Radiants.size(); ++k) {
             ExpectSameSolution(other.Radiants[k].Solution, serial.Radiants[k].Solution);

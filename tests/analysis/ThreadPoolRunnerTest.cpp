@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The runner over Qt's thread pool: every item once, the caller's floating-point environment on
-// every thread, and an item's exception handed back to the caller.
+// every thread, and an item's exception handed back to the caller; the window's own pool runs
+// every item once too, on threads below the caller's priority.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include <QThread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "parallel/BackgroundPool.h"
 #include "parallel/ThreadPoolRunner.h"
 
 namespace trailvane {
@@ -97,6 +106,40 @@ TEST(ThreadPoolRunner, HandsAnItemsExceptionToTheCaller) {
     std::atomic<int> again{0};
     ThreadPoolRunner().ForEach(50, [&](std::size_t) { ++again; });
     EXPECT_EQ(again.load(), 50);
+}
+
+// The calling thread's priority as its system ranks it, higher for a thread served first.
+int ThreadPriority() {
+#ifdef __linux__
+    return -getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+#else
+    return static_cast<int>(QThread::currentThread()->priority());
+#endif
+}
+
+TEST(BackgroundPool, RunsEveryItemOnceBelowTheCallersPriority) {
+    BackgroundPool background;
+    std::vector<std::atomic<int>> calls(1000);
+    background.Runner().ForEach(calls.size(), [&](std::size_t i) { ++calls[i]; });
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].load(), 1) << "item " << i;
+    }
+    // A task of the work itself, as the window starts one, goes below the caller's priority: on a
+    // pool of its own, whose threads have run nothing yet.
+#ifdef __linux__
+    if (getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())) >= 19) {
+        GTEST_SKIP() << "started at the lowest priority: nothing is lower";
+    }
+#endif
+    BackgroundPool fresh;
+    std::atomic<bool> lower{false};
+    fresh.Pool().start([&] {
+        const int before = ThreadPriority();
+        BackgroundPool::EnterBackground();
+        lower = ThreadPriority() < before;
+    });
+    fresh.Pool().waitForDone();
+    EXPECT_TRUE(lower.load());
 }
 
 }  // namespace
