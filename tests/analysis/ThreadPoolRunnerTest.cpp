@@ -91,8 +91,12 @@ TEST(ThreadPoolRunner, RunsEveryItemInTheCallersRounding) {
 }
 
 TEST(ThreadPoolRunner, HandsAnItemsExceptionToTheCaller) {
-    std::atomic<int> calls{0};
-    EXPECT_THROW(ThreadPoolRunner().ForEach(10000,
+    // So many items that the other threads cannot run through them all while item 3's exception
+    // unwinds (ten thousand could: a first exception's unwinding takes longer than that, and a
+    // loaded machine may pause its thread besides).
+    constexpr std::size_t Items = 100'000'000;
+    std::atomic<std::size_t> calls{0};
+    EXPECT_THROW(ThreadPoolRunner().ForEach(Items,
                                             [&](std::size_t i) {
                                                 ++calls;
                                                 if (i == 3) {
@@ -101,7 +105,7 @@ TEST(ThreadPoolRunner, HandsAnItemsExceptionToTheCaller) {
                                             }),
                  std::runtime_error);
     // The items not yet started when item 3 failed are left out.
-    EXPECT_LT(calls.load(), 10000);
+    EXPECT_LT(calls.load(), Items);
     // And the runner works again afterwards.
     std::atomic<int> again{0};
     ThreadPoolRunner().ForEach(50, [&](std::size_t) { ++again; });
