@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -1302,9 +1303,21 @@ private slots:
         QVERIFY(w.OpenData(records, QColor(255, 0, 255)));
         w.ShowPage(2);
         AnalysisPage& page = *w.form.AnalysisPage1;
-        // A season's analysis takes the sanitizer build minutes.
+        // Waited for in an event loop that never sleeps: QTest::qWaitFor sleeps 10 ms between its
+        // looks, and the probe would time its sleeps. A season's analysis takes the sanitizer
+        // build minutes.
         const auto settled = [&page] {
-            return QTest::qWaitFor([&page] { return !page.IsBusy(); }, 600000);
+            QEventLoop loop;
+            QTimer look;
+            look.setInterval(1);
+            connect(&look, &QTimer::timeout, &loop, [&] {
+                if (!page.IsBusy()) {
+                    loop.quit();
+                }
+            });
+            QTimer::singleShot(600000, &loop, [&loop] { loop.exit(1); });
+            look.start();
+            return loop.exec() == 0;
         };
         QVERIFY(settled());
 
