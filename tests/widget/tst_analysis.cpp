@@ -913,11 +913,9 @@ private slots:
     }
 
     void starFitRecoversTheChartsCalibration() {
-        if (QGuiApplication::platformName() == QStringLiteral("windows")) {
-            // Wine's fonts make the calibration tab taller than this window: "Добавить звезду"
-            // then lies below the window's bottom edge, where no click reaches it.
-            QSKIP("the star's button lies outside the window with Wine's fonts");
-        }
+        // Wine's fonts make the calibration tab taller than the screen lets this window be:
+        // "Добавить звезду" then lies below the window's bottom edge, where no click reaches it.
+        const bool clickable = QGuiApplication::platformName() != QStringLiteral("windows");
         Page p;
         QVERIFY(p.Start(false));
         p.ShowCalibration();
@@ -951,7 +949,11 @@ private slots:
             p.page.Calibration->StarRa->setText(QString::number(sky.Ra, 'f', 5));
             p.page.Calibration->StarDec->setText(QString::number(sky.Dec, 'f', 5));
             // Clicked, not pressed by key: a marked star brings its button into view.
-            QTest::mouseClick(p.page.Calibration->AddStar, Qt::LeftButton);
+            if (clickable) {
+                QTest::mouseClick(p.page.Calibration->AddStar, Qt::LeftButton);
+            } else {
+                p.Press(p.page.Calibration->AddStar);
+            }
         }
         QCOMPARE(p.page.Calibration->StarList->count(), 4);
         QVERIFY(p.ui.Errors.isEmpty());
