@@ -55,6 +55,29 @@ bool Decided(double p) {
     return p <= ClearlyBelow || p >= ClearlyAbove;
 }
 
+// The trails are measured in chunks of this many, each chunk on a core of its own.
+constexpr std::size_t MeasureChunk = 32;
+
+// AddMeasure on the runner's cores: each chunk of the trails is summed apart and the chunks' sums
+// are added in their order, so the measure is the same whatever the number of cores.
+void AddMeasureOnCores(std::vector<double>& measure, std::span<const Prepared> trails,
+                       std::span<const std::size_t> indices, std::span<const double> factors,
+                       double endVariance, const ParallelRunner* runner) {
+    const std::size_t chunks = (indices.size() + MeasureChunk - 1) / MeasureChunk;
+    std::vector<std::vector<double>> parts(chunks, std::vector<double>(measure.size(), 0.0));
+    ForEachIndex(runner, chunks, [&](std::size_t chunk) {
+        const std::size_t from = chunk * MeasureChunk;
+        const std::size_t count = std::min(MeasureChunk, indices.size() - from);
+        AddMeasure(parts[chunk], trails, indices.subspan(from, count), factors.subspan(from, count),
+                   endVariance);
+    });
+    for (const std::vector<double>& part : parts) {
+        for (std::size_t k = 0; k < measure.size(); ++k) {
+            measure[k] += part[k];
+        }
+    }
+}
+
 // A resampled night's fit stops once its point moves less than this (radians, a fifth of an
 // arcsecond): far below any error it measures.
 constexpr double ResampleTolerance = 1e-6;
@@ -221,7 +244,8 @@ private:
 std::shared_ptr<const SkyMeasure> WholeSkyMeasure(std::span<const SkyTrail> trails,
                                                   std::span<const Prepared> prepared,
                                                   std::span<const std::size_t> usable,
-                                                  double endVariance, const SkyMeasure* previous) {
+                                                  double endVariance, const SkyMeasure* previous,
+                                                  const ParallelRunner* runner) {
     auto made = std::make_shared<SkyMeasure>();
     made->EndVariance = endVariance;
     for (const std::size_t i : usable) {
@@ -247,11 +271,11 @@ std::shared_ptr<const SkyMeasure> WholeSkyMeasure(std::span<const SkyTrail> trai
                 factors.push_back(sign);
             }
         }
-        AddMeasure(made->Sums, changed, indices, factors, endVariance);
+        AddMeasureOnCores(made->Sums, changed, indices, factors, endVariance, runner);
     } else {
         made->Sums.assign(Grid().Points.size(), 0.0);
-        AddMeasure(made->Sums, prepared, usable, std::vector<double>(usable.size(), 1.0),
-                   endVariance);
+        AddMeasureOnCores(made->Sums, prepared, usable, std::vector<double>(usable.size(), 1.0),
+                          endVariance, runner);
     }
     return made;
 }
@@ -297,7 +321,8 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
     for (const std::size_t i : usable) {
         weights[i] = 1.0;
     }
-    search.Measure = WholeSkyMeasure(trails, prepared, usable, endVariance, previous);
+    search.Measure =
+        WholeSkyMeasure(trails, prepared, usable, endVariance, previous, settings.Runner);
     std::vector<double> measure = search.Measure->Sums;
     std::vector<bool> excluded(grid.Points.size(), false);
     NullNights nulls(trails, usable, endVariance, settings);
@@ -371,7 +396,7 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
                 weights[i] = std::max(weights[i] - fit.Membership[i], 0.0);
             }
         }
-        AddMeasure(measure, prepared, changed, factors, endVariance);
+        AddMeasureOnCores(measure, prepared, changed, factors, endVariance, settings.Runner);
         if (settings.KnownNullPeaks == nullptr) {
             nulls.Change(changed, factors);
         }
