@@ -98,9 +98,9 @@ struct ScaledFit {
 // nights' single dates and as recorded (issue 29), so the passes stay so.
 ScaledFit FitScaled(std::span<const Prepared> prepared, std::span<const std::size_t> usable,
                     std::span<const double> weights, const Eigen::Vector3d& start,
-                    double endVariance) {
-    MixtureFit fit =
-        FitMixture(prepared, usable, weights, start, 0.5, endVariance, 1.0, MaxFitIterations);
+                    double endVariance, double tolerance = 1e-10) {
+    MixtureFit fit = FitMixture(prepared, usable, weights, start, 0.5, endVariance, 1.0,
+                                MaxFitIterations, tolerance);
     double scale = 1.0;
     for (int pass = 0; pass < 3; ++pass) {
         const double members = fit.Share * fit.Weight;
@@ -109,7 +109,7 @@ ScaledFit FitScaled(std::span<const Prepared> prepared, std::span<const std::siz
             std::sqrt((scatter2 * members + StatedWidthWeight) / (members + StatedWidthWeight)),
             MinScale, MaxScale);
         fit = FitMixture(prepared, usable, weights, fit.Point, fit.Share, endVariance, scale,
-                         MaxFitIterations);
+                         MaxFitIterations, tolerance);
     }
     return {std::move(fit), scale};
 }
@@ -336,7 +336,8 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
             break;
         }
         const ScaledFit scaled =
-            FitScaled(prepared, usable, weights, grid.Points[peak], endVariance);
+            FitScaled(prepared, usable, weights, grid.Points[peak], endVariance,
+                      settings.KnownNullPeaks != nullptr ? ResampleTolerance : 1e-10);
         const MixtureFit& fit = scaled.Fit;
         const bool again =
             std::any_of(search.Radiants.begin(), search.Radiants.end(), [&](const auto& taken) {

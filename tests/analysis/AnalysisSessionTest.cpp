@@ -322,8 +322,9 @@ TEST_F(AnalysisSessionTest, AFirstAnswerAfterAStepStandsWhereTheWholeOneDoes) {
     EXPECT_TRUE(first->FirstAnswer);
     EXPECT_FALSE(whole.FirstAnswer);
     ASSERT_TRUE(first->HasFoundRadiant() && whole.HasFoundRadiant());
-    // The same fit from the same peak, the Perseids, named so; its error still to come.
-    EXPECT_EQ(first->Radiant->Sky, whole.Radiant->Sky);
+    // The same fit from the same peak, the Perseids, named so; its error still to come. A first
+    // answer's fit stops within a fifth of an arcsecond, far below any error it could state.
+    EXPECT_LT(SkySeparation(first->Radiant->Sky, whole.Radiant->Sky), 1.0 / 3600.0);
     ASSERT_NE(first->Radiants.front().Match, nullptr);
     EXPECT_EQ(first->Radiants.front().Match->Code, "PER");
     EXPECT_EQ(first->Radiants.front().Match, whole.Radiants.front().Match);
