@@ -78,8 +78,10 @@ void AddMeasureOnCores(std::vector<double>& measure, std::span<const Prepared> t
     }
 }
 
-// A resampled night's fit stops once its point moves less than this (radians, a fifth of an
-// arcsecond): far below any error it measures.
+// A whole answer's fits stop once the point moves less than this (radians).
+constexpr double FitTolerance = 1e-10;
+// A resampled night's fit, and a first answer's, stops once its point moves less than this
+// (radians, a fifth of an arcsecond): far below any error it measures.
 constexpr double ResampleTolerance = 1e-6;
 // The width the plotting error setting states counts as this many members' scatter: a few members
 // alone would narrow the width onto the closest of them, pass after pass, and state an error that
@@ -98,7 +100,7 @@ struct ScaledFit {
 // nights' single dates and as recorded (issue 29), so the passes stay so.
 ScaledFit FitScaled(std::span<const Prepared> prepared, std::span<const std::size_t> usable,
                     std::span<const double> weights, const Eigen::Vector3d& start,
-                    double endVariance, double tolerance = 1e-10) {
+                    double endVariance, double tolerance) {
     MixtureFit fit = FitMixture(prepared, usable, weights, start, 0.5, endVariance, 1.0,
                                 MaxFitIterations, tolerance);
     double scale = 1.0;
@@ -337,7 +339,7 @@ RadiantSearch FindRadiants(std::span<const SkyTrail> trails, const RadiantSettin
         }
         const ScaledFit scaled =
             FitScaled(prepared, usable, weights, grid.Points[peak], endVariance,
-                      settings.KnownNullPeaks != nullptr ? ResampleTolerance : 1e-10);
+                      settings.KnownNullPeaks != nullptr ? ResampleTolerance : FitTolerance);
         const MixtureFit& fit = scaled.Fit;
         const bool again =
             std::any_of(search.Radiants.begin(), search.Radiants.end(), [&](const auto& taken) {
@@ -565,7 +567,8 @@ std::vector<ExpectedTest> TestExpectedRadiants(std::span<const SkyTrail> trails,
         if (tests[place].P > SignificanceLevel) {
             continue;
         }
-        const ScaledFit scaled = FitScaled(prepared, usable, all, places[place], endVariance);
+        const ScaledFit scaled =
+            FitScaled(prepared, usable, all, places[place], endVariance, FitTolerance);
         RadiantSolution solution = SolutionOf(scaled.Fit, usable.size());
         solution.Error = ResampledError(prepared, usable, all, scaled, endVariance, settings,
                                         ResampleStream + 16 * (place + 1) + 8);
