@@ -948,7 +948,8 @@ private slots:
             const SkyPoint sky = PixelToSky(sample, size, {double(pick.x()), double(pick.y())});
             p.page.Calibration->StarRa->setText(QString::number(sky.Ra, 'f', 5));
             p.page.Calibration->StarDec->setText(QString::number(sky.Dec, 'f', 5));
-            // Clicked, not pressed by key: a marked star brings its button into view.
+            // Clicked where a click reaches it, not pressed by key: a marked star brings its
+            // button into view.
             if (clickable) {
                 QTest::mouseClick(p.page.Calibration->AddStar, Qt::LeftButton);
             } else {
